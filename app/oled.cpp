@@ -1,0 +1,104 @@
+#include "app/oled.h"
+
+#include <cstdio>
+
+#include "app/settings.h"
+#include "graphics/bereich.h"
+#include "module/vex.h"
+#include "platform/host.h"
+
+// clang-format off
+const ModuleEntry moduleCatalogue[ModuleCount] = {
+    {"PNL-T1",  "4x20",               'F', 240, 96, 20, 4, 2, 3, 1,  false, 1, 120, false, "PNL-T1_4.txt", "PNL-T1-L%cA"},
+    {"PNL-T1",  "3x20 Top",           'G', 240, 96, 20, 3, 2, 3, 3,  false, 1, 120, false, "PNL-T1_3.txt", "PNL-T1-L%cA"},
+    {"PNL-T1",  "3x20 Middle",        'H', 240, 96, 20, 3, 2, 3, 3,  false, 1, 120, false, "PNL-T1_3.txt", "PNL-T1-L%cA"},
+    {"PNL-T1",  "3x20 Bottom",        'J', 240, 96, 20, 3, 2, 3, 3,  false, 1, 120, false, "PNL-T1_3.txt", "PNL-T1-L%cA"},
+    {"PNL-T1",  "2x20",               'K', 240, 96, 20, 2, 2, 3, 2,  false, 1, 120, false, "PNL-T1_2.txt", "PNL-T1-L%cA"},
+    {"PNL-G1",  "PNL-G1  102x64",     '5', 102, 64, 17, 8, 1, 1, 4,  false, 2, 120, false, "PNL-G1.bmp",  "PNL-G1-6L%cA"},
+    {"PNL-G2",  "PNL-G2  128x64",     '6', 128, 64, 21, 8, 1, 1, 5,  false, 2, 120, false, "PNL-G2.bmp",  "PNL-G2-6L%cA"},
+    {"PNL-G3",  "PNL-G3  128x64",     '7', 128, 64, 21, 8, 1, 1, 6,  false, 3, 120, false, "PNL-G3.bmp",  "PNL-G3-6L%cA"},
+    {"PNL-G4",  "PNL-G4  96x16",      'C', 96,  16, 16, 2, 1, 1, 13, false, 2, 120, true,  "PNL-G4.bmp",  "PNL-G4L%c"},
+    {"PNL-G5",  "PNL-G5  96x16",      'D', 96,  16, 16, 2, 1, 1, 14, false, 2, 120, false, "PNL-G5.bmp",  "PNL-G5L%c"},
+    {"PNL-G6",  "PNL-G6  64x48",      '4', 64,  48, 10, 6, 1, 1, 15, false, 2, 120, false, "PNL-G6.bmp",  "PNL-G6L%c"},
+    {"PNL-G7",  "PNL-G7  128x32",     '1', 128, 32, 21, 4, 1, 1, 7,  false, 2, 120, false, "PNL-G7.bmp",  "PNL-G7L%c"},
+    {"PNL-G8",  "PNL-G8  128x64",     '2', 128, 64, 21, 8, 1, 1, 8,  false, 2, 120, false, "PNL-G8.bmp",  "PNL-G8L%c"},
+    {"PNL-G9",  "PNL-G9  128x128",    '3', 128, 128, 21, 16, 1, 1, 9,  true, 1, 120, false, "PNL-G9.bmp",  "PNL-G9L%c"},
+    {"PNL-G10", "PNL-G10  128 round", '0', 128, 128, 21, 16, 1, 1, 10, true, 1, 120, false, "PNL-G10.bmp", "PNL-G10L%c"},
+    {"PNL-G11", "PNL-G11  256x64",    '8', 256, 64, 42, 8, 1, 1, 11,  true, 1, 140, false, "PNL-G11.bmp", "PNL-G11L%c"},
+    {"PNL-G12", "PNL-G12  256x64",    '9', 256, 64, 42, 8, 1, 1, 12,  true, 2, 140, false, "PNL-G12.bmp", "PNL-G12L%c"},
+};
+// clang-format on
+
+Oled oled;
+
+namespace {
+
+constexpr int TextLayouts = 5;
+constexpr char colourLetters[] = {'G', 'W', 'B', 'R', 'E'};
+
+} // namespace
+
+int ModuleIndexFromName(const std::string& s)
+{
+    if (!s.empty() && s.find_first_not_of("0123456789") == std::string::npos && s.size() <= 2) {
+        int i = std::stoi(s);
+        return i < ModuleCount ? i : -1;
+    }
+    for (int i = TextLayouts; i < ModuleCount; i++)
+        if (s == moduleCatalogue[i].name)
+            return i;
+    return -1;
+}
+
+void NewOled(int windowExists)
+{
+    if (settings.module < 0 || settings.module >= ModuleCount)
+        settings.module = Settings{}.module;
+    const ModuleEntry& e = moduleCatalogue[settings.module];
+    int id = FirstModuleId + settings.module;
+    oled.index = settings.module;
+    oled.textModuleId = settings.module < TextLayouts ? id : 0;
+    oled.graphicModuleId = settings.module < TextLayouts ? 0 : id;
+    oled.width = e.width;
+    oled.height = e.height;
+    oled.termCols = e.termCols;
+    oled.termRows = e.termRows;
+    oled.magX = e.magX;
+    oled.magY = e.magY;
+    oled.macro = e.macro;
+    oled.greyCapable = e.greyCapable;
+    oled.zoom = settings.zoomWindow * e.factor;
+    oled.voltage10 = e.voltage10;
+    oled.i2c = e.i2c;
+    oled.previewName = e.preview;
+    SetDisplaySize(e.width, e.height);
+    if (windowExists) {
+        Host_ResizeToModule();
+        VexReset();
+    }
+}
+
+std::string ModuleTitle()
+{
+    char buf[32];
+    int colour = settings.color >= 0 && settings.color < 5 ? settings.color : 0;
+    std::snprintf(buf, sizeof buf, moduleCatalogue[oled.index].title, colourLetters[colour]);
+    return buf;
+}
+
+void SetTitle()
+{
+    Host_SetTitle(ModuleTitle().c_str());
+}
+
+void CheckMenuModule()
+{
+    for (int i = 0; i < ModuleCount; i++)
+        Host_MenuCheck(FirstModuleId + i, i == settings.module);
+    bool text = settings.module < TextLayouts;
+    for (int i = 0; i < 3; i++) {
+        Host_MenuEnable(250 + i, text);
+        Host_MenuCheck(250 + i, settings.font == "ABC"[i]);
+    }
+    Host_MenuCheck(260, settings.view180 != 0);
+}

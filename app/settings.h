@@ -1,0 +1,25 @@
+// The settings of the simulator (section "Lumetta" of the settings file),
+// with their defaults.
+#pragma once
+
+struct Settings {
+    int xpos = 100, ypos = 60;
+    int showWindow = 1;
+    int zoomWindow = 1;     // 1 or 2
+    int ontop = 0;
+    int trayIcon = 0;
+    int module = 1;         // catalogue index 0..16
+    int view180 = 0;
+    int color = 0;          // 0..4
+    int brightnessX = 100, brightnessY = 100;
+    int brightness = 64;
+    char font = 'A';        // character ROM of the text module: A, B or C
+    int greymode = 0;
+    int voltX = 100, voltY = 300;
+    int admin = 0;
+};
+
+extern Settings settings;
+
+// Brings values that index tables into their ranges.
+void SettingsClamp(Settings& s);

@@ -1,0 +1,36 @@
+// Any byte stream, on any module: the interpreter must neither fault nor
+// hang. The first byte picks the module; ticks are interleaved so that timed
+// macros and waits run too.
+#include <cstddef>
+#include <cstdint>
+
+#include "app/oled.h"
+#include "app/settings.h"
+#include "kit/extflash.h"
+#include "kit/kitdriver.h"
+#include "platform/host_headless.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    HeadlessHost_Reset();
+    settings = Settings{};
+    settings.module = data[0] % ModuleCount;
+    settings.greymode = data[0] >> 7;
+    LoadDataImage(nullptr, 0, nullptr);
+    NewOled(0);
+    KitDriverStart();
+    data++;
+    size--;
+    while (size > 0) {
+        size_t n = size < 512 ? size : 512;
+        KitDriverInput(data, n);
+        KitDriverTicks(1);
+        data += n;
+        size -= n;
+    }
+    KitDriverTicks(20);
+    KitDriverStop();
+    return 0;
+}

@@ -1,0 +1,252 @@
+#include "kit/commands.h"
+
+#include <algorithm>
+
+#include "app/oled.h"
+#include "graphics/bereich.h"
+#include "graphics/bild.h"
+#include "graphics/bitmap.h"
+#include "graphics/gerade.h"
+#include "graphics/string.h"
+#include "graphics/terminal.h"
+#include "kit/kitmain.h"
+#include "kit/makro.h"
+#include "kit/rbuf.h"
+#include "module/vex.h"
+#include "render/winbitmap.h"
+
+namespace {
+
+uint8_t penSize(uint8_t n)
+{
+    return static_cast<uint8_t>(((n - 1) & 15) + 1);
+}
+
+void groupD()
+{
+    switch (WaitBuchst()) {
+    case 'L': DisplayClear(); break;
+    case 'S': DisplaySet(); break;
+    case 'I': DisplayInvers(); break;
+    case 'E':
+        kit.displayOn = 1;
+        UpdateDisplay();
+        break;
+    case 'A':
+        kit.displayOn = 0;
+        UpdateDisplay();
+        break;
+    }
+}
+
+void groupG()
+{
+    switch (WaitBuchst()) {
+    case 'P':
+        WaitXYstart();
+        DrawPunkt(disp.akt.x1, disp.akt.y1);
+        UpdateAktBer();
+        break;
+    case 'D':
+        WaitXYstart();
+        WaitXYend();
+        kit.lineX = disp.akt.x2;
+        kit.lineY = disp.akt.y2;
+        DrawGerade();
+        UpdateBereich();
+        break;
+    case 'W':
+        disp.akt.x1 = kit.lineX;
+        disp.akt.y1 = kit.lineY;
+        WaitXYend();
+        kit.lineX = disp.akt.x2;
+        kit.lineY = disp.akt.y2;
+        DrawGerade();
+        UpdateBereich();
+        break;
+    case 'R':
+        WaitXYecken();
+        DrawRechteck();
+        break;
+    case 'V': kit.penMode = WaitByte() & 7; break;
+    case 'Z':
+        kit.penWidth = penSize(WaitByte());
+        kit.penHeight = penSize(WaitByte());
+        break;
+    }
+}
+
+// The area comes after the second letter, whatever the letter is.
+void groupR()
+{
+    uint8_t op = WaitBuchst();
+    WaitXYecken();
+    switch (op) {
+    case 'L': BereichClear(); break;
+    case 'S': BereichSet(); break;
+    case 'I': BereichInvers(); break;
+    case 'O': BereichBox(WaitByte()); break;
+    }
+}
+
+void text(char alignment)
+{
+    WaitXYstart();
+    String2Ram();
+    StringOut(alignment);
+}
+
+void groupZ()
+{
+    switch (uint8_t op = WaitBuchst()) {
+    case 'L':
+    case 'C':
+    case 'R': text(static_cast<char>(op)); break;
+    case 'F': SetGrafikFont(WaitByte()); break;
+    case 'V': kit.textAttr.mode = WaitByte() & 7; break;
+    case 'W': kit.textAttr.rot = WaitByte() & 1; break;
+    case 'Y': fonts.grafik.lineSpacing = WaitByte() & 15; break;
+    case 'Z':
+        kit.textAttr.zoomX = WaitZoom();
+        kit.textAttr.zoomY = WaitZoom();
+        break;
+    }
+}
+
+void groupU()
+{
+    switch (WaitBuchst()) {
+    case 'I': {
+        WaitXYstart();
+        int n = WaitByte();
+        BildLoad(BildFromImage, n);
+        break;
+    }
+    case 'L':
+        WaitXYstart();
+        BildLoad(BildFromInput, 0);
+        break;
+    case 'G': WinBildGrey(); break;
+    case 'T': BLGbildGrey(); break;
+    case 'V': kit.picAttr.mode = WaitByte() & 7; break;
+    case 'W': kit.picAttr.rot = WaitByte() & 1; break;
+    case 'Z':
+        kit.picAttr.zoomX = WaitZoom();
+        kit.picAttr.zoomY = WaitZoom();
+        break;
+    }
+}
+
+void groupT()
+{
+    switch (WaitBuchst()) {
+    case 'C': term.cursorVisible = WaitByte() & 1; break;
+    case 'P': {
+        int col = WaitByte();
+        int row = WaitByte();
+        TermCursorPos(col, row);
+        if (oled.textModuleId) {
+            VexTextCursorPos(term.column, term.row);
+            if (term.scrollPending)
+                VexByteOut(0x0D, 0);
+        }
+        term.scrollPending = 0;
+        break;
+    }
+    case 'S':
+        term.savedColumn = term.column;
+        term.savedRow = term.row;
+        term.savedPending = term.scrollPending;
+        break;
+    case 'R':
+        term.scrollPending = term.savedPending;
+        TermCursorPos(term.savedColumn, term.savedRow);
+        break;
+    }
+}
+
+void groupM()
+{
+    switch (uint8_t op = WaitBuchst()) {
+    case 'N': MakroInit(MacroTableNormal, WaitByte()); break;
+    case 'T': MakroInit(MacroTablePowerOn, WaitByte()); break;
+    case 'M': MakroInit(MacroTableDemo, WaitByte()); break;
+    case 'A':
+    case 'J':
+    case 'E': {
+        MacroKind kind = op == 'A' ? LoopUp : op == 'J' ? PingUp : OnceUp;
+        uint8_t a = WaitByte(), b = WaitByte(), t = WaitByte();
+        AutoMakroStart(kind, a, b, t);
+        break;
+    }
+    case 'G': {
+        uint8_t n = WaitByte(), t = WaitByte();
+        AutoMakroOnce(n, t);
+        break;
+    }
+    case 'D': {
+        int p = WaitByte(), k = WaitByte();
+        uint8_t a = WaitByte(), b = WaitByte(), t = WaitByte();
+        ProzMakroDefine(p, k, a, b, t);
+        break;
+    }
+    case 'Z': {
+        int p = WaitByte();
+        ProzMakroInterval(p, WaitByte());
+        break;
+    }
+    case 'S': makro.procEnabled = WaitByte() & 1; break;
+    }
+}
+
+// One block of a BMP sent through the input. Bytes beyond the file buffer are
+// read and dropped, and a stream that runs past its announced size is given
+// up, so that the next picture starts cleanly.
+void pictureStreamBlock()
+{
+    int n = WaitDat();
+    if (kit.picStreamLen == 0)
+        kit.picStreamPos = 0;
+    for (int i = 0; i < n; i++) {
+        uint8_t b = WaitDat();
+        if (kit.picStreamPos < static_cast<int32_t>(Rbuf::FileBufSize))
+            rbuf.fileBuf[kit.picStreamPos] = b;
+        kit.picStreamPos++;
+    }
+    if (kit.picStreamLen == 0 && kit.picStreamPos >= 4 && rbuf.fileBuf[0] == 'B' && rbuf.fileBuf[1] == 'M')
+        kit.picStreamLen = rbuf.fileBuf[2] | rbuf.fileBuf[3] << 8;
+    if (kit.picStreamLen > 0 && kit.picStreamPos == kit.picStreamLen) {
+        int size = loadbild(kit.picStreamLen, 0, 0);
+        if (size > 0)
+            blk2Rbuf(rbuf.cmdBuf, size);
+        kit.picStreamLen = 0;
+    } else if (kit.picStreamLen > 0 && kit.picStreamPos > kit.picStreamLen) {
+        kit.picStreamLen = 0;
+    } else if (kit.picStreamPos >= static_cast<int32_t>(Rbuf::FileBufSize)) {
+        kit.picStreamLen = 0;
+    }
+}
+
+void groupS()
+{
+    if (WaitBuchst() == 'B')
+        pictureStreamBlock();
+}
+
+} // namespace
+
+void KitCommand(uint8_t group)
+{
+    switch (group) {
+    case 'D': groupD(); break;
+    case 'G': groupG(); break;
+    case 'M': groupM(); break;
+    case 'R': groupR(); break;
+    case 'S': groupS(); break;
+    case 'T': groupT(); break;
+    case 'U': groupU(); break;
+    case 'X': KitWaitTicks(WaitByte()); break;
+    case 'Z': groupZ(); break;
+    default: TerminalOut(group); break;
+    }
+}

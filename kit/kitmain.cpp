@@ -1,0 +1,353 @@
+#include "kit/kitmain.h"
+
+#include <thread>
+
+#include "app/oled.h"
+#include "app/preview.h"
+#include "app/settings.h"
+#include "graphics/bereich.h"
+#include "graphics/terminal.h"
+#include "kit/commands.h"
+#include "kit/kitsync.h"
+#include "kit/makro.h"
+#include "kit/rbuf.h"
+#include "module/contrastdlg.h"
+#include "module/ftdi.h"
+#include "module/stromdlg.h"
+#include "platform/host.h"
+#include "render/winbitmap.h"
+
+Kit kit;
+KitSync kitSync;
+
+namespace {
+
+constexpr uint8_t ESC = 0x1B;
+// Under the driver, an endless chain of idle work (an automatic macro with
+// interval 0, say) counts as idle after this many passes without a new
+// event, so that every run ends.
+constexpr long MaxBusyPasses = 10000;
+
+bool stopping()
+{
+    return kit.request.load(std::memory_order_relaxed) != 0 || kit.quit.load(std::memory_order_relaxed);
+}
+
+// Menu items that only make sense with a starter board attached.
+void showBoardMenus(bool open)
+{
+    Host_MenuEnable(260, open);
+    Host_MenuEnable(440, open);
+    if (!open)
+        Host_MenuCheck(440, false);
+    if (settings.admin) {
+        Host_MenuEnable(450, open);
+        if (!open)
+            Host_MenuCheck(450, false);
+    }
+}
+
+void idleWork()
+{
+    if (kit.idleCounter < 255)
+        kit.idleCounter++;
+    int32_t one = 1;
+    if (kit.demoState.compare_exchange_strong(one, 2)) {
+        term.cursorVisible = 0;
+        MakroInit(MacroTableDemo, oled.macro);
+    }
+    if (kit.boardCheckRequest.exchange(0)) {
+        CheckVexStarterBoard();
+        if (!ftdi.handle) {
+            showBoardMenus(false);
+            CloseBrightness();
+            if (settings.admin)
+                CloseDispVolt();
+            ftdi.boardOpen = 0;
+        } else {
+            showBoardMenus(true);
+        }
+        if (ShowNewVexFile()) {
+            term.cursorVisible = 0;
+            UpdateDisplay();
+        }
+    }
+    if (kit.brightnessRequest.exchange(0))
+        OLED_brightness();
+    if (kit.voltageRequest.exchange(0))
+        DispVoltCbusOut(stromdlg.percent);
+    if (kit.blinkTimer == 0) {
+        if (term.cursorVisible && !term.scrollPending)
+            IntTermCursInv();
+        kit.blinkTimer = 6;
+    }
+    if (kit.idleCounter >= 2 && makro.procEnabled) {
+        for (int s = 0; s < 4; s++) {
+            if (makro.slot[s].due) {
+                ProzMakroNext(s);
+                break;
+            }
+        }
+    }
+    if (makro.autoMode && makro.autoTimer == 0)
+        AutoMakroNext();
+}
+
+// Power-on macro, unless an editor program holds the display's content.
+void startPowerOnMacro()
+{
+    if (oled.graphicModuleId) {
+        for (const char* editor : {"DizaZozari", "RederiRazo"}) {
+            uint32_t answer = 0;
+            if (Host_AskEditor(editor, 0x43D, &answer)) {
+                if (answer != 0) {
+                    MarkPreviewShown();
+                    return;
+                }
+                break;
+            }
+        }
+    }
+    MakroInit(MacroTablePowerOn, oled.macro);
+}
+
+void restart()
+{
+    if (kit.request == 2) {
+        NewOled(1);
+        int32_t running = 2;
+        kit.demoState.compare_exchange_strong(running, 1);
+        SetBrightnessSlider();
+    }
+    kit.request = 0;
+    initKitVar();
+    disp.akt = {0, 0, disp.lastCol, disp.lastRow};
+    Bereich(4, 0);
+    UpdateDisplay();
+}
+
+} // namespace
+
+void initKitVar()
+{
+    kit.idleCounter = 0;
+    kit.blinkTimer = 0;
+    kit.displayOn = 1;
+    kit.lineX = kit.lineY = 0;
+    kit.penMode = 1;
+    kit.penWidth = kit.penHeight = 1;
+    kit.textAttr = OutAttr{};
+    kit.picAttr = OutAttr{};
+    kit.picStreamLen = 0;
+    kit.picStreamPos = 0;
+    MakroReset();
+    RbufReset();
+    SetTermFont();
+    term.attr = OutAttr{static_cast<uint8_t>(oled.magX), static_cast<uint8_t>(oled.magY), 4, 0};
+    disp.akt = {0, 0, disp.lastCol, disp.lastRow};
+    IntTermInit();
+    SetGrafikFont(5);
+}
+
+void KitLoop(void*)
+{
+    while (!kit.quit) {
+        restart();
+        startPowerOnMacro();
+        kit.tickEnable = 1;
+        while (!stopping()) {
+            for (;;) {
+                bool atRest = makro.depth == 0;
+                if (atRest) {
+                    if (kitSync.syncDriver && ++kitSync.busyPasses > MaxBusyPasses)
+                        KitIdle(false);
+                    idleWork();
+                }
+                if (GetDat())
+                    break;
+                KitIdle(atRest);
+            }
+            if (stopping())
+                break;
+            if (kit.cur != ESC) {
+                TerminalOut(kit.cur);
+                continue;
+            }
+            TermCursorOff();
+            KitCommand(WaitBuchst());
+            TermCursorOn();
+        }
+    }
+}
+
+int GetDat()
+{
+    if (stopping()) {
+        kit.cur = 0;
+        return 1;
+    }
+    if (kit.yieldRequest.load(std::memory_order_relaxed)) {
+        kit.yieldRequest = 0;
+        // Let the user interface repaint; the driver has no one to yield to.
+        if (!kitSync.syncDriver)
+            std::this_thread::yield();
+    }
+    if (makro.depth > 0) {
+        kit.cur = GetMakroDat();
+        return 1;
+    }
+    if (RbufHasData()) {
+        kit.cur = getRbuf();
+        return 1;
+    }
+    return 0;
+}
+
+uint8_t WaitDat()
+{
+    while (!GetDat())
+        KitIdle(false);
+    return kit.cur;
+}
+
+uint8_t WaitBuchst()
+{
+    uint8_t c = WaitDat();
+    if (c >= 0x61 && c <= 0x7A)
+        c &= 0xDF;
+    return c;
+}
+
+uint8_t WaitByte()
+{
+    return WaitDat();
+}
+
+void WaitXYstart()
+{
+    disp.akt.x1 = std::min<int32_t>(WaitDat(), disp.lastCol);
+    disp.akt.y1 = std::min<int32_t>(WaitDat(), disp.lastRow);
+}
+
+void WaitXYend()
+{
+    disp.akt.x2 = std::min<int32_t>(WaitDat(), disp.lastCol);
+    disp.akt.y2 = std::min<int32_t>(WaitDat(), disp.lastRow);
+}
+
+void WaitXYecken()
+{
+    WaitXYstart();
+    WaitXYend();
+    if (disp.akt.x2 < disp.akt.x1)
+        std::swap(disp.akt.x1, disp.akt.x2);
+    if (disp.akt.y2 < disp.akt.y1)
+        std::swap(disp.akt.y1, disp.akt.y2);
+}
+
+uint8_t WaitZoom()
+{
+    return static_cast<uint8_t>(((WaitDat() - 1) & 3) + 1);
+}
+
+namespace {
+
+// Counts an 8-bit timer down unless it is 0. The interpreter may reload the
+// timer meanwhile; then this tick leaves the new value alone.
+void countDown(std::atomic<uint8_t>& t)
+{
+    uint8_t v = t.load();
+    if (v > 0)
+        t.compare_exchange_strong(v, static_cast<uint8_t>(v - 1));
+}
+
+} // namespace
+
+void Kit100msInterrupt()
+{
+    if (kit.tickEnable) {
+        countDown(kit.blinkTimer);
+        countDown(makro.autoTimer);
+        for (MacroSlot& s : makro.slot) {
+            uint8_t v = s.countdown.load();
+            if (v > 0 && s.countdown.compare_exchange_strong(v, static_cast<uint8_t>(v - 1)) && v == 1)
+                s.due = 1;
+        }
+        kit.boardCheckRequest = 1;
+        kit.yieldRequest = 1;
+    }
+    {
+        std::lock_guard<std::mutex> l(kitSync.m);
+        kitSync.ticks++;
+        kitSync.events++;
+    }
+    kitSync.wake.notify_all();
+}
+
+void KitWake()
+{
+    {
+        std::lock_guard<std::mutex> l(kitSync.m);
+        kitSync.events++;
+    }
+    kitSync.wake.notify_all();
+}
+
+void KitRequest(int value)
+{
+    kit.request = value;
+    KitWake();
+}
+
+bool KitIdleWorkDue()
+{
+    if (kit.demoState == 1 || kit.boardCheckRequest || kit.brightnessRequest || kit.voltageRequest)
+        return true;
+    if (kit.blinkTimer == 0)
+        return true;
+    if (makro.autoMode && makro.autoTimer == 0)
+        return true;
+    if (makro.procEnabled)
+        for (const MacroSlot& s : makro.slot)
+            if (s.due)
+                return true;
+    return false;
+}
+
+void KitIdle(bool idleWork)
+{
+    std::unique_lock<std::mutex> l(kitSync.m);
+    if (kitSync.events != kitSync.seen) {
+        kitSync.seen = kitSync.events;   // look again before sleeping
+        kitSync.busyPasses = 0;
+        return;
+    }
+    if (idleWork && KitIdleWorkDue()) {
+        if (kitSync.syncDriver) {
+            return;   // the main loop bounds these passes
+        } else {
+            // Idle work with nothing to wait for: poll, as the firmware does.
+            kitSync.wake.wait_for(l, std::chrono::milliseconds(5));
+            kitSync.seen = kitSync.events;
+            return;
+        }
+    }
+    kitSync.state = KitSync::IdleWait;
+    kitSync.parked.notify_all();
+    kitSync.wake.wait(l, [] { return kitSync.events != kitSync.seen; });
+    kitSync.seen = kitSync.events;
+    kitSync.busyPasses = 0;
+    kitSync.state = KitSync::Running;
+}
+
+void KitWaitTicks(int ticks)
+{
+    for (int i = 0; i < ticks && !stopping(); i++) {
+        std::unique_lock<std::mutex> l(kitSync.m);
+        kitSync.waitTick = kitSync.ticks;
+        kitSync.state = KitSync::TickWait;
+        kitSync.parked.notify_all();
+        kitSync.wake.wait(l, [] { return kitSync.ticks != kitSync.waitTick || stopping(); });
+        kitSync.state = KitSync::Running;
+    }
+}

@@ -1,0 +1,54 @@
+// The emulated display firmware's main loop: byte fetch, argument readers,
+// idle work and the 100 ms tick.
+#pragma once
+#include <atomic>
+#include <cstdint>
+
+#include "graphics/font.h"
+
+struct Kit {
+    // Control words shared with the user-interface thread.
+    std::atomic<int32_t> request{0};   // 1 power-on reset, 2 restart after a module change
+    std::atomic<int32_t> tickEnable{0};
+    std::atomic<int32_t> boardCheckRequest{0};
+    std::atomic<int32_t> yieldRequest{0};
+    std::atomic<int32_t> brightnessRequest{0};
+    std::atomic<int32_t> voltageRequest{0};
+    std::atomic<int32_t> demoState{0};   // 0 off, 1 start requested, 2 running
+    std::atomic<bool> quit{false};
+
+    // Working fields of the interpreter thread.
+    uint8_t cur = 0;            // the byte last fetched
+    uint8_t idleCounter = 0;
+    std::atomic<uint8_t> blinkTimer{0};
+    uint8_t displayOn = 1;
+    int32_t lineX = 0, lineY = 0;   // end point of the last line
+    uint8_t penMode = 1, penWidth = 1, penHeight = 1;
+    OutAttr textAttr;           // graphic text
+    OutAttr picAttr;            // pictures
+    int32_t picStreamLen = 0;   // expected size of a BMP arriving by ESC S B
+    int32_t picStreamPos = 0;
+};
+
+extern Kit kit;
+
+void KitLoop(void* unused);
+void initKitVar();
+
+int GetDat();
+uint8_t WaitDat();
+uint8_t WaitBuchst();
+uint8_t WaitByte();
+void WaitXYstart();
+void WaitXYend();
+void WaitXYecken();
+uint8_t WaitZoom();
+
+void Kit100msInterrupt();
+
+// Posts a request word (1 or 2) to the interpreter and wakes it.
+void KitRequest(int value);
+// Wakes the interpreter after new input or a changed flag.
+void KitWake();
+// Waits `ticks` ticks of 100 ms (ESC X); ends early on a restart or quit.
+void KitWaitTicks(int ticks);

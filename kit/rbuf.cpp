@@ -1,0 +1,224 @@
+#include "kit/rbuf.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "app/oled.h"
+#include "app/winmenu.h"
+#include "graphics/bitmap.h"
+#include "graphics/terminal.h"
+#include "kit/kitmain.h"
+#include "kit/makro.h"
+#include "module/vex.h"
+
+Rbuf rbuf;
+
+namespace {
+
+constexpr uint32_t N = Rbuf::RingSize;
+
+uint32_t used()
+{
+    return (rbuf.wr.load(std::memory_order_relaxed) + N - rbuf.rd.load(std::memory_order_acquire)) % N;
+}
+
+// Room in the ring; one slot stays free so that full and empty differ.
+uint32_t room()
+{
+    return N - 1 - used();
+}
+
+// Caller holds appendLock.
+void ringWrite(const uint8_t* p, uint32_t n)
+{
+    uint32_t w = rbuf.wr.load(std::memory_order_relaxed);
+    uint32_t first = std::min(n, N - w);
+    std::memcpy(rbuf.ring + w, p, first);
+    std::memcpy(rbuf.ring, p + first, n - first);
+    rbuf.wr.store((w + n) % N, std::memory_order_release);
+}
+
+// Caller holds appendLock: moves waiting overflow bytes into the ring.
+void drainOverflow()
+{
+    uint32_t n = std::min<size_t>(room(), rbuf.overflow.size());
+    ringWrite(rbuf.overflow.data(), n);
+    rbuf.overflow.erase(rbuf.overflow.begin(), rbuf.overflow.begin() + n);
+    rbuf.hasOverflow = !rbuf.overflow.empty();
+}
+
+} // namespace
+
+void RbufReset()
+{
+    std::lock_guard<std::mutex> l(rbuf.appendLock);
+    rbuf.overflow.clear();
+    rbuf.hasOverflow = false;
+    rbuf.rd.store(0);
+    rbuf.wr.store(0);
+}
+
+bool RbufHasData()
+{
+    if (rbuf.rd.load(std::memory_order_relaxed) != rbuf.wr.load(std::memory_order_acquire))
+        return true;
+    if (!rbuf.hasOverflow.load(std::memory_order_relaxed))
+        return false;
+    std::lock_guard<std::mutex> l(rbuf.appendLock);
+    drainOverflow();
+    return rbuf.rd.load() != rbuf.wr.load();
+}
+
+uint8_t getRbuf()
+{
+    uint32_t r = rbuf.rd.load(std::memory_order_relaxed);
+    uint8_t b = rbuf.ring[r];
+    rbuf.rd.store((r + 1) % N, std::memory_order_release);
+    return b;
+}
+
+void blk2Rbuf(const uint8_t* p, long n)
+{
+    if (n <= 0)
+        return;
+    {
+        std::lock_guard<std::mutex> l(rbuf.appendLock);
+        uint32_t direct = 0;
+        if (rbuf.overflow.empty()) {
+            direct = static_cast<uint32_t>(std::min<long>(n, room()));
+            ringWrite(p, direct);
+        }
+        if (direct < static_cast<unsigned long>(n)) {
+            rbuf.overflow.insert(rbuf.overflow.end(), p + direct, p + n);
+            rbuf.hasOverflow = true;
+        }
+    }
+    KitWake();
+}
+
+void putRbuf(uint8_t b)
+{
+    blk2Rbuf(&b, 1);
+}
+
+void StopDemo()
+{
+    makro.autoMode = KindOff;
+    kit.demoState = 0;
+    CheckMenuFile();
+}
+
+void putTbuf(uint8_t b)
+{
+    StopDemo();
+    term.cursorVisible = 1;
+    putRbuf(b);
+    CheckMenuFile();
+}
+
+namespace {
+
+// Caller holds pendingLock.
+void closePending()
+{
+    if (rbuf.pendingFile)
+        std::fclose(rbuf.pendingFile);
+    rbuf.pendingFile = nullptr;
+    rbuf.pendingMem = nullptr;
+    rbuf.pendingLen = 0;
+}
+
+} // namespace
+
+void Ram2buffer(const uint8_t* p, long n)
+{
+    std::lock_guard<std::mutex> l(rbuf.pendingLock);
+    closePending();
+    rbuf.pendingMem = p;
+    rbuf.pendingLen = std::max<long>(n, 0);
+}
+
+bool File2Rbuf()
+{
+    std::lock_guard<std::mutex> l(rbuf.pendingLock);
+    while (rbuf.pendingLen > 0) {
+        uint32_t n;
+        {
+            std::lock_guard<std::mutex> a(rbuf.appendLock);
+            // Stay behind the reader: only what fits now, and only once input
+            // that is already waiting has gone in.
+            if (!rbuf.overflow.empty())
+                break;
+            n = static_cast<uint32_t>(std::min<int64_t>({rbuf.pendingLen.load(), Rbuf::ChunkSize, room()}));
+            if (n == 0)
+                break;
+            if (rbuf.pendingFile) {
+                n = static_cast<uint32_t>(std::fread(rbuf.chunk, 1, n, rbuf.pendingFile));
+                if (n == 0) {   // the file shrank or failed: nothing more will come
+                    closePending();
+                    break;
+                }
+                ringWrite(rbuf.chunk, n);
+            } else {
+                ringWrite(rbuf.pendingMem, n);
+                rbuf.pendingMem += n;
+            }
+        }
+        rbuf.pendingLen -= n;
+        if (rbuf.pendingLen <= 0)
+            closePending();
+    }
+    bool more = rbuf.pendingLen > 0;
+    KitWake();
+    return more;
+}
+
+void CloseRbufFile()
+{
+    std::lock_guard<std::mutex> l(rbuf.pendingLock);
+    closePending();
+}
+
+void FileOrBild2buffer(char* path, int x, int y)
+{
+    if (path[0] == '"' || path[0] == '\'')
+        std::memmove(path, path + 1, std::strlen(path));
+    size_t len = std::strlen(path);
+    if (len > 0 && (path[len - 1] == '"' || path[len - 1] == '\''))
+        path[len - 1] = 0;
+
+    FILE* f = std::fopen(path, "rb");
+    if (!f)
+        return;
+    size_t n = std::fread(rbuf.fileBuf, 1, Rbuf::FileBufSize, f);
+    std::fclose(f);
+    rbuf.fileBuf[n] = 0;
+
+    static const char header[] = ";Command-File-Header";
+    if (n >= 20 && std::memcmp(rbuf.fileBuf, header, 20) == 0) {
+        VexCommandsOut(reinterpret_cast<const char*>(rbuf.fileBuf + 20));
+        return;
+    }
+    int size = loadbild(static_cast<int>(n), x, y);
+    if (size > 0) {
+        if (oled.graphicModuleId)
+            Ram2buffer(rbuf.cmdBuf, size);
+        return;
+    }
+    if (size == 0)
+        return;
+    FILE* stream = std::fopen(path, "rb");
+    if (!stream)
+        return;
+    std::fseek(stream, 0, SEEK_END);
+    long total = std::ftell(stream);
+    std::fseek(stream, 0, SEEK_SET);
+    std::lock_guard<std::mutex> l(rbuf.pendingLock);
+    closePending();
+    if (total <= 0) {
+        std::fclose(stream);
+        return;
+    }
+    rbuf.pendingFile = stream;
+    rbuf.pendingLen = total;
+}

@@ -1,0 +1,60 @@
+// Everything the interpreter executes, apart from macros, arrives through the
+// receive ring: typed characters, files, bytes from other programs and
+// pictures converted into commands.
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <mutex>
+#include <vector>
+
+struct Rbuf {
+    static constexpr uint32_t RingSize = 0x14000;     // 81,920
+    static constexpr uint32_t FileBufSize = 0x16C00;  // 93,184
+    static constexpr uint32_t CmdBufSize = 16384;
+    static constexpr uint32_t ChunkSize = 4096;
+
+    // The ring has one reader (the interpreter) and writers on both threads.
+    // Writers serialise on appendLock; the reader needs no lock.
+    uint8_t ring[RingSize];
+    std::atomic<uint32_t> wr{0}, rd{0};
+    std::mutex appendLock;
+    // Input that found the ring full waits here, in order, instead of
+    // overwriting bytes not yet read.
+    std::vector<uint8_t> overflow;
+    std::atomic<bool> hasOverflow{false};
+
+    // Pending stream: a file or memory block that the timer moves into the
+    // ring as room allows.
+    std::mutex pendingLock;
+    std::atomic<int64_t> pendingLen{0};
+    FILE* pendingFile = nullptr;
+    const uint8_t* pendingMem = nullptr;
+
+    uint8_t fileBuf[FileBufSize + 1];
+    uint8_t cmdBuf[CmdBufSize];
+    uint8_t chunk[ChunkSize];
+};
+
+extern Rbuf rbuf;
+
+// Empties the ring, discarding unread input (interpreter restart).
+void RbufReset();
+bool RbufHasData();
+
+void putRbuf(uint8_t b);
+uint8_t getRbuf();
+void blk2Rbuf(const uint8_t* p, long n);
+// A byte typed by the user: stops the demo, shows the cursor, appends.
+void putTbuf(uint8_t b);
+// Input from the user or a stream ends the demo and its automatic macro.
+void StopDemo();
+
+void Ram2buffer(const uint8_t* p, long n);
+// Moves as much of the pending stream into the ring as there is room for;
+// returns true while some of it is still pending.
+bool File2Rbuf();
+// Closes a pending file (program exit).
+void CloseRbufFile();
+
+void FileOrBild2buffer(char* path, int x, int y);

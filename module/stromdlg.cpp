@@ -1,0 +1,6 @@
+#include "module/stromdlg.h"
+
+StromDlg stromdlg;
+
+void CloseDispVolt() {}
+void DispVoltCbusOut(int) {}

@@ -1,0 +1,159 @@
+// lumetta-render: runs command files and bytes through the simulator core
+// without a window and writes what the display shows. Deterministic: the
+// same arguments give the same output, wherever and whenever it runs.
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/oled.h"
+#include "app/settings.h"
+#include "graphics/bereich.h"
+#include "kit/extflash.h"
+#include "kit/kitdriver.h"
+#include "platform/host_headless.h"
+
+namespace {
+
+const char usage[] =
+    "Usage: lumetta-render [--module M] [--image FILE] [--ticks N] [--pbm OUT] [--png OUT]\n"
+    "                      [--color C] [--zoom Z] [--grey] [--bytes HEX]... [FILE]...\n"
+    "Runs command files and bytes through the QV Lumetta firmware emulation and\n"
+    "writes the display.\n"
+    "\n"
+    "  --module M     module: catalogue index 0..16 or a name PNL-G1 .. PNL-G12 (default 1)\n"
+    "  --ticks N      after all inputs, run N ticks of 100 ms simulated time\n"
+    "  --bytes HEX    raw input bytes as hex pairs, blanks allowed (\"1b 44 53\")\n"
+    "  --pbm OUT      write display memory as a binary PBM (1 = lit pixel)\n"
+    "  --image FILE   use this data image instead of the built-in one\n"
+    "  --png OUT, --color C, --zoom Z, --grey   window image options\n"
+    "  FILE           a command or picture file, loaded as if opened from the menu\n"
+    "  --help, --version\n"
+    "Inputs run in command-line order; the interpreter runs until idle after each.\n";
+
+struct Input {
+    bool isFile;
+    std::string value;
+};
+
+[[noreturn]] void fail(const std::string& msg)
+{
+    std::fprintf(stderr, "lumetta-render: %s\n", msg.c_str());
+    std::exit(2);
+}
+
+bool parseHex(const std::string& s, std::string& out)
+{
+    int nibbles = 0;
+    unsigned v = 0;
+    for (char c : s) {
+        if (c == ' ' || c == '\t' || c == ',')
+            continue;
+        int d;
+        if (c >= '0' && c <= '9')
+            d = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            d = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F')
+            d = c - 'A' + 10;
+        else
+            return false;
+        v = v << 4 | d;
+        if (++nibbles % 2 == 0) {
+            out.push_back(static_cast<char>(v));
+            v = 0;
+        }
+    }
+    return nibbles % 2 == 0;
+}
+
+bool parseCount(const std::string& s, long& out)
+{
+    if (s.empty() || s.size() > 9 || s.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    out = std::stol(s);
+    return true;
+}
+
+void writePbm(const std::string& path)
+{
+    std::ofstream f(path, std::ios::binary);
+    if (!f)
+        fail("cannot write " + path);
+    f << "P4\n" << disp.width << " " << disp.height << "\n";
+    f.write(reinterpret_cast<const char*>(disp.mem), static_cast<std::streamsize>(disp.bytesPerRow) * disp.height);
+    if (!f)
+        fail("cannot write " + path);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<Input> inputs;
+    std::string pbm;
+    long ticks = 0;
+    int module = Settings{}.module;
+
+    for (int i = 1; i < argc; i++) {
+        std::string a = argv[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= argc)
+                fail(a + " needs a value");
+            return argv[++i];
+        };
+        if (a == "--help" || a == "-h") {
+            std::fputs(usage, stdout);
+            return 0;
+        } else if (a == "--version") {
+            std::printf("lumetta-render (QV Lumetta) %s\n", LUMETTA_VERSION);
+            return 0;
+        } else if (a == "--module") {
+            std::string m = value();
+            module = ModuleIndexFromName(m);
+            if (module < 0)
+                fail("unknown module '" + m + "' (0..16 or PNL-G1 .. PNL-G12)");
+        } else if (a == "--ticks") {
+            std::string n = value();
+            if (!parseCount(n, ticks))
+                fail("--ticks needs a count, not '" + n + "'");
+        } else if (a == "--bytes") {
+            std::string bytes, hex = value();
+            if (!parseHex(hex, bytes))
+                fail("--bytes needs hex pairs, not '" + hex + "'");
+            inputs.push_back({false, bytes});
+        } else if (a == "--pbm") {
+            pbm = value();
+        } else if (a == "--png" || a == "--color" || a == "--zoom" || a == "--image") {
+            fail(a + " is not available in this version");
+        } else if (a == "--grey") {
+            fail(a + " is not available in this version");
+        } else if (a.size() > 1 && a[0] == '-') {
+            fail("unknown option " + a + " (see --help)");
+        } else {
+            std::ifstream probe(a, std::ios::binary);
+            if (!probe)
+                fail("cannot read " + a);
+            inputs.push_back({true, a});
+        }
+    }
+
+    headlessHost.echoErrors = true;
+    settings.module = module;
+    LoadDataImage(nullptr, 0, nullptr);
+    NewOled(0);
+    KitDriverStart();
+    for (const Input& in : inputs) {
+        if (in.isFile)
+            KitDriverFile(in.value);
+        else
+            KitDriverInput(in.value);
+    }
+    KitDriverTicks(static_cast<int>(ticks));
+    KitDriverStop();
+
+    if (!pbm.empty())
+        writePbm(pbm);
+    return 0;
+}
