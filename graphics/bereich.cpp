@@ -136,19 +136,50 @@ void BereichBox(int pattern)
     UpdateBereich();
 }
 
-namespace {
-
-// Eight pixels of a packed row starting at pixel x (bits beyond the row's
-// bytes read as 0).
-inline uint8_t bits8(const uint8_t* row, int rowBytes, int x)
+void GetBereichDat(uint8_t* buffer)
 {
-    int b = x >> 3, s = x & 7;
-    unsigned hi = b < rowBytes ? row[b] : 0;
-    unsigned lo = b + 1 < rowBytes ? row[b + 1] : 0;
-    return static_cast<uint8_t>(((hi << 8 | lo) << s) >> 8);
+    const Area& a = disp.akt;
+    int rowBytes = (a.x2 - a.x1) / 8 + 1;
+    int w = a.x2 - a.x1 + 1;
+    for (int y = a.y1; y <= a.y2; y++) {
+        const uint8_t* s = disp.mem + y * disp.bytesPerRow;
+        uint8_t* d = buffer + (y - a.y1) * rowBytes;
+        for (int i = 0; i < rowBytes; i++)
+            d[i] = BitsAt(s, disp.bytesPerRow, a.x1 + 8 * i);
+        if (w & 7)
+            d[rowBytes - 1] &= static_cast<uint8_t>(0xFF << (8 - (w & 7)));
+    }
 }
 
-} // namespace
+void PutBits(int y, int x1, int x2, const uint8_t* bits, int mode)
+{
+    if (mode < 1 || mode > 7 || x1 > x2)
+        return;
+    uint8_t* row = disp.mem + y * disp.bytesPerRow;
+    int bitBytes = (x2 - x1) / 8 + 1;
+    int c1 = x1 >> 3, c2 = x2 >> 3;
+    for (int c = c1; c <= c2; c++) {
+        uint8_t m = 0xFF;
+        if (c == c1)
+            m &= static_cast<uint8_t>(0xFF >> (x1 & 7));
+        if (c == c2)
+            m &= static_cast<uint8_t>(0xFF << (7 - (x2 & 7)));
+        // Display pixel 8c + k takes bit 8c + k - x1; before x1 only the
+        // first byte reaches, and those bits are masked off.
+        int off = 8 * c - x1;
+        uint8_t b = off >= 0 ? BitsAt(bits, bitBytes, off) : static_cast<uint8_t>(bits[0] >> -off);
+        uint8_t& p = row[c];
+        switch (mode) {
+        case 1: p |= b & m; break;
+        case 2: p &= static_cast<uint8_t>(~(b & m)); break;
+        case 3: p ^= b & m; break;
+        case 4: p = static_cast<uint8_t>((p & ~m) | (b & m)); break;
+        case 5: p = static_cast<uint8_t>((p & ~m) | (~b & m)); break;
+        case 6: p &= static_cast<uint8_t>(~m); break;
+        case 7: p |= m; break;
+        }
+    }
+}
 
 void CopyBereich()
 {
@@ -158,35 +189,9 @@ void CopyBereich()
         return;
     // Buffer the source first so that overlapping areas copy correctly.
     static uint8_t buf[Display::MemSize];
-    int rowBytes = (w + 7) / 8;
-    for (int r = 0; r < h; r++) {
-        const uint8_t* s = disp.mem + (src.y1 + r) * disp.bytesPerRow;
-        for (int i = 0; i < rowBytes; i++)
-            buf[r * rowBytes + i] = bits8(s, disp.bytesPerRow, src.x1 + 8 * i);
-        if (w & 7)
-            buf[r * rowBytes + rowBytes - 1] &= static_cast<uint8_t>(0xFF << (8 - (w & 7)));
-    }
-    disp.akt = {disp.xt, disp.yt, std::min(disp.xt + w - 1, disp.lastCol),
-                std::min(disp.yt + h - 1, disp.lastRow)};
-    const Area& d = disp.akt;
-    if (d.x1 > d.x2 || d.y1 > d.y2)
-        return;
-    int c1 = d.x1 >> 3, c2 = d.x2 >> 3;
-    for (int r = 0; r + d.y1 <= d.y2; r++) {
-        uint8_t* row = disp.mem + (d.y1 + r) * disp.bytesPerRow;
-        const uint8_t* s = buf + r * rowBytes;
-        for (int c = c1; c <= c2; c++) {
-            uint8_t mask = 0xFF;
-            if (c == c1)
-                mask &= static_cast<uint8_t>(0xFF >> (d.x1 & 7));
-            if (c == c2)
-                mask &= static_cast<uint8_t>(0xFF << (7 - (d.x2 & 7)));
-            // Source pixel for destination pixel 8c is 8c - xt; a negative
-            // offset only occurs in the first byte and is masked off.
-            int off = 8 * c - d.x1;
-            uint8_t v = off >= 0 ? bits8(s, rowBytes, off)
-                                 : static_cast<uint8_t>(bits8(s, rowBytes, 0) >> -off);
-            row[c] = static_cast<uint8_t>((row[c] & ~mask) | (v & mask));
-        }
-    }
+    GetBereichDat(buf);
+    int rowBytes = (w - 1) / 8 + 1;
+    disp.akt = {disp.xt, disp.yt, std::min(disp.xt + w - 1, disp.lastCol), std::min(disp.yt + h - 1, disp.lastRow)};
+    for (int y = disp.akt.y1; y <= disp.akt.y2; y++)
+        PutBits(y, disp.akt.x1, disp.akt.x2, buf + (y - disp.akt.y1) * rowBytes, 4);
 }

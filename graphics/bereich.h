@@ -44,3 +44,21 @@ void BereichSet();
 void BereichInvers();
 void BereichBox(int pattern);
 void CopyBereich();
+
+// Reads the pixels of the current area into rows of ((x2 - x1) / 8) + 1
+// bytes, pixel x1 in the most significant bit of each row's first byte.
+void GetBereichDat(uint8_t* buffer);
+
+// Eight pixels of a packed row starting at pixel x (pixels past the row's
+// bytes read as 0).
+inline uint8_t BitsAt(const uint8_t* row, int rowBytes, int x)
+{
+    int b = x >> 3, s = x & 7;
+    unsigned hi = b < rowBytes ? row[b] : 0;
+    unsigned lo = b + 1 < rowBytes ? row[b + 1] : 0;
+    return static_cast<uint8_t>(((hi << 8 | lo) << s) >> 8);
+}
+
+// Combines a packed row of pixels (its first bit is pixel x1) with pixels
+// x1..x2 of display row y under a link mode, 6 and 7 included.
+void PutBits(int y, int x1, int x2, const uint8_t* bits, int mode);

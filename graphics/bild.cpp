@@ -1,30 +1,113 @@
 #include "graphics/bild.h"
 
+#include <algorithm>
+#include <cstring>
+
+#include "graphics/bereich.h"
 #include "kit/extflash.h"
 #include "kit/kitmain.h"
+#include "render/winbitmap.h"
 
 Bild bild;
 
-static uint8_t nextbilddat(BildSource source)
+uint8_t nextbilddat(BildSource source)
 {
-    return source == BildFromImage ? ReadFlashNext() : WaitDat();
+    switch (source) {
+    case BildFromImage: return ReadFlashNext();
+    case BildFromMemory: return bild.mem < bild.memEnd ? *bild.mem++ : 0;
+    default: return WaitDat();
+    }
 }
 
 void BildLoad(BildSource source, int n)
 {
     if (source == BildFromImage) {
-        ReadFlashStart(2 * (0x10 + n));
+        ReadFlashStart(0x20 + 2 * (n & 0xFF));
         uint32_t off = ReadFlashNext();
         off |= ReadFlashNext() << 8;
         if (off == 0xFFFF)
             return;
         ReadFlashStart(off);
     }
-    int w = nextbilddat(source);
-    if (w == 0)
-        w = 256;
-    int h = nextbilddat(source);
-    long n2 = static_cast<long>((w + 7) / 8) * h;
-    for (long i = 0; i < n2; i++)
-        nextbilddat(source);
+    bild.width = nextbilddat(source);
+    if (bild.width == 0)
+        bild.width = 256;
+    bild.height = nextbilddat(source);
+    const OutAttr& a = kit.picAttr;
+    GetBildDat(source, a.rot);
+    bild.zoomX = a.rot ? a.zoomY : a.zoomX;
+    bild.zoomY = a.rot ? a.zoomX : a.zoomY;
+    bild.mode = a.mode;
+    BildDat();
+    if (bild.visWidth <= 0 || bild.visHeight <= 0)
+        return;
+    BildDraw(bild.buf);
+    UpdateAktBer();
+}
+
+void GetBildDat(BildSource source, int rotation)
+{
+    int w = bild.width, h = bild.height;
+    int srcRow = (w + 7) / 8;
+    if (rotation == 0) {
+        for (int i = 0, n = srcRow * h; i < n; i++)
+            bild.buf[i] = nextbilddat(source);
+        return;
+    }
+    // The source's top row becomes the left column, its left column the
+    // bottom row.
+    int dstRow = (h - 1) / 8 + 1;
+    std::memset(bild.buf, 0, static_cast<size_t>(dstRow) * w);
+    for (int r = 0; r < h; r++)
+        for (int i = 0; i < srcRow; i++) {
+            uint8_t b = nextbilddat(source);
+            for (int k = 0; k < 8 && b; k++, b = static_cast<uint8_t>(b << 1)) {
+                int c = 8 * i + k;
+                if ((b & 0x80) && c < w)
+                    bild.buf[(w - 1 - c) * dstRow + r / 8] |= static_cast<uint8_t>(0x80 >> (r & 7));
+            }
+        }
+    bild.width = h;
+    bild.height = std::min(w, static_cast<int>(disp.height));
+}
+
+void BildDat()
+{
+    Area& a = disp.akt;
+    a.x2 = std::min(a.x1 + bild.width * bild.zoomX - 1, disp.lastCol);
+    a.y2 = std::min(a.y1 + bild.height * bild.zoomY - 1, disp.lastRow);
+    bild.visWidth = a.x2 - a.x1 + 1;
+    bild.visHeight = a.y2 - a.y1 + 1;
+}
+
+void getZoomZeile(const uint8_t* row)
+{
+    int n = (bild.visWidth + 7) / 8;
+    if (bild.zoomX == 1) {
+        std::memcpy(bild.zoomLine, row, n);
+        return;
+    }
+    std::memset(bild.zoomLine, 0, n);
+    for (int c = 0; c < bild.visWidth; c++) {
+        int s = c / bild.zoomX;
+        if (row[s >> 3] & (0x80 >> (s & 7)))
+            bild.zoomLine[c >> 3] |= static_cast<uint8_t>(0x80 >> (c & 7));
+    }
+}
+
+void BildDraw(const uint8_t* buffer)
+{
+    const Area& a = disp.akt;
+    int rowBytes = (bild.width + 7) / 8;
+    int repeat = 0;
+    const uint8_t* src = buffer;
+    for (int r = 0; r < bild.visHeight; r++) {
+        if (repeat == 0) {
+            getZoomZeile(src);
+            src += rowBytes;
+            repeat = bild.zoomY;
+        }
+        PutBits(a.y1 + r, a.x1, a.x2, bild.zoomLine, bild.mode);
+        repeat--;
+    }
 }
