@@ -101,7 +101,7 @@ Glyphs readSource(const std::string& path) {
         if (rowsLeft > 0) {
             if (line.size() != kCols) {
                 fail(path, lineNo, "glyph " + hex2(current) + " row " +
-                                       std::to_string(kRows - rowsLeft) + " has " +
+                                       std::to_string(kRows - rowsLeft + 1) + " has " +
                                        std::to_string(line.size()) + " characters, expected " +
                                        std::to_string(kCols));
             }
