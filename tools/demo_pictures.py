@@ -15,6 +15,7 @@ Output is deterministic: no clocks, no system random generator, and values
 that pass through floating point are rounded before they decide a pixel.
 
     python3 tools/demo_pictures.py                # writes assets/image/pictures
+    python3 tools/demo_pictures.py --check        # exit 1 if a file is stale
     python3 tools/demo_pictures.py --sheet s.png  # also a preview of all sets
 """
 
@@ -29,11 +30,11 @@ import zlib
 # Canvas
 # ---------------------------------------------------------------------------
 
-OFF, ON, XOR = 0, 1, 2
+OFF, ON = 0, 1
 
 
 class Canvas:
-    """A one-bit picture; colour 1 lights a pixel, 0 clears it, 2 inverts it."""
+    """A one-bit picture; colour ON lights a pixel, OFF clears it."""
 
     def __init__(self, w, h):
         self.w, self.h = w, h
@@ -41,21 +42,12 @@ class Canvas:
 
     def set(self, x, y, c=ON):
         if 0 <= x < self.w and 0 <= y < self.h:
-            i = y * self.w + x
-            if c == XOR:
-                self.px[i] ^= 1
-            else:
-                self.px[i] = c
+            self.px[y * self.w + x] = c
 
     def get(self, x, y):
         if 0 <= x < self.w and 0 <= y < self.h:
             return self.px[y * self.w + x]
         return 0
-
-    def copy(self):
-        other = Canvas(self.w, self.h)
-        other.px[:] = self.px
-        return other
 
     def crop(self, x, y, w, h):
         out = Canvas(w, h)
@@ -157,12 +149,6 @@ class Canvas:
                 if dx * dx + dy * dy <= rr:
                     self.set(cx + dx, cy + dy, c)
 
-    def fill_ellipse(self, cx, cy, rx, ry, c=ON):
-        for dy in range(-ry, ry + 1):
-            for dx in range(-rx, rx + 1):
-                if (dx / (rx + 0.5)) ** 2 + (dy / (ry + 0.5)) ** 2 <= 1.0:
-                    self.set(cx + dx, cy + dy, c)
-
     def ring(self, cx, cy, r_in, r_out, a0=0.0, a1=360.0, c=ON):
         """Fill the part of an annulus between clock angles a0 and a1.
 
@@ -212,14 +198,13 @@ class Canvas:
 
     # -- bitmaps and patterns -----------------------------------------------
 
-    def blit(self, bm, x, y, c=ON, transparent=True):
-        """Draw a bitmap (list of rows of 0/1); its 1 bits get colour c."""
+    def blit(self, bm, x, y, c=ON):
+        """Draw a bitmap (list of rows of 0/1); its 1 bits get colour c and
+        its 0 bits leave the canvas alone."""
         for yy, row in enumerate(bm):
             for xx, b in enumerate(row):
                 if b:
                     self.set(x + xx, y + yy, c)
-                elif not transparent:
-                    self.set(x + xx, y + yy, 1 - c if c in (ON, OFF) else c)
 
     def dither(self, x, y, w, h, level, mask=None):
         """Ordered dither of a brightness function level(x, y) -> 0..1.
@@ -232,9 +217,6 @@ class Canvas:
                     continue
                 v = level(xx, yy)
                 self.set(xx, yy, ON if _bayer_on(xx, yy, v) else OFF)
-
-    def invert(self, x, y, w, h):
-        self.fill_rect(x, y, w, h, XOR)
 
     def text(self, x, y, s, font, c=ON, spacing=None):
         bm = font.render(s, spacing)
@@ -273,8 +255,8 @@ BAYER8 = [
 
 
 def _bayer_on(x, y, v):
-    # Quantise to 1/256 first so that a last-bit difference in a libm result
-    # cannot flip a pixel between two machines.
+    # Quantise to 1/256 first: a last-bit difference between two machines'
+    # sin() or exp() then only matters if it straddles a step of 1/256.
     q = int(round(max(0.0, min(1.0, v)) * 256))
     return q * 64 > (BAYER8[y & 7][x & 7] * 2 + 1) * 128
 
@@ -370,11 +352,6 @@ def scale3x(bm):
             for k in range(9):
                 out[3 * y + k // 3][3 * x + k % 3] = o[k]
     return out
-
-
-def scale_nearest(bm, kx, ky=None):
-    ky = ky or kx
-    return [[v for v in row for _ in range(kx)] for row in bm for _ in range(ky)]
 
 
 def embolden(bm):
@@ -628,10 +605,10 @@ F3 = Font(Font.parse(FONT3X5_SRC), 5, prop=True, space=2)
 F10 = F5.derive(scale2x, spacing=2, prop=True)          # 10 x 14, smooth
 F10B = F5.derive(lambda g: scale2x(embolden(g)), spacing=2, prop=True)
 F15 = F5.derive(scale3x, spacing=3, prop=True)          # 15 x 21
+F15B = F5.derive(lambda g: scale3x(embolden(g)), spacing=3, prop=True)
 F20B = F5.derive(lambda g: scale2x(scale2x(embolden(g))), spacing=3,
                  prop=True)                              # 24 x 28, bold
 F5B = F5.derive(embolden, spacing=1, prop=True)         # bold small
-F6N = F3.derive(lambda g: scale_nearest(g, 2), spacing=2, prop=True)
 
 
 # ---------------------------------------------------------------------------
@@ -802,15 +779,6 @@ def seven_seg(cv, x, y, w, h, t, s, gap=None, colon_w=None):
     return x
 
 
-def seven_seg_width(s, w, t, gap=None, colon_w=None):
-    gap = gap if gap is not None else max(2, t)
-    colon_w = colon_w if colon_w is not None else t + 2 * max(1, t // 2)
-    total = 0
-    for ch in s:
-        total += (colon_w if ch == ':' else t if ch == '.' else w) + gap
-    return total - gap
-
-
 def sun(cv, cx, cy, r, rays=8):
     cv.fill_circle(cx, cy, max(1, int(round(r * 0.5))))
     for i in range(rays):
@@ -877,19 +845,6 @@ def weather_icon(cv, kind, cx, cy, s):
         bolt(cv, int(cx - s * 0.2), int(cy + s * 0.12), s * 0.4)
 
 
-def gear(cv, cx, cy, r, teeth=8, hole=None):
-    pts = []
-    n = teeth * 4
-    for i in range(n):
-        deg = i * 360.0 / n - 360.0 / n / 2
-        rr = r if (i % 4) in (0, 1) else r * 0.72
-        pts.append(polar(cx + 0.5, cy + 0.5, rr, deg))
-    cv.fill_polygon(pts)
-    cv.fill_circle(cx, cy, hole if hole is not None else max(1, int(r * 0.35)),
-                   OFF)
-
-
-# Pixel-art icons, 12 x 12, for menus and the icon grid.
 ICONS12 = {
     'terminal': """
 ############
@@ -1083,30 +1038,9 @@ def bar_chart(cv, x, y, w, h, values, labels=None, font=F3, hatch=False):
             cv.text(bx + (bw - lw) // 2, base + 2, labels[i], font)
 
 
-def frame_corners(cv, x, y, w, h, n=4):
-    """Corner brackets instead of a full frame."""
-    for cx, cy, sx, sy in ((x, y, 1, 1), (x + w - 1, y, -1, 1),
-                           (x, y + h - 1, 1, -1), (x + w - 1, y + h - 1, -1, -1)):
-        cv.hline(cx, cx + sx * (n - 1), cy)
-        cv.vline(cx, cy, cy + sy * (n - 1))
-
-
 # ---------------------------------------------------------------------------
 # Pictures, module by module
 # ---------------------------------------------------------------------------
-
-def banner_basic(cv, name, size, sub=None):
-    """Big module name, size underneath, thin double frame."""
-    w, h = cv.w, cv.h
-    cv.round_rect(0, 0, w, h, 4)
-    cv.round_rect(2, 2, w - 4, h - 4, 3)
-    font = F10B if F10B.width(name) <= w - 12 else F10
-    y = 8 if h >= 60 else 4
-    cv.text_center(w // 2, y, name, font)
-    cv.text_center(w // 2, y + font.height + 4, size, F5P)
-    if sub:
-        cv.text_center(w // 2, h - 14, sub, F3)
-
 
 # -- PNL-G1, 102 x 64 -------------------------------------------------------
 
@@ -1156,10 +1090,18 @@ def p043(cv):
 
 def p051(cv):
     w, h = cv.w, cv.h
-    banner_basic(cv, "PNL-G2", "128 x 64 pixels", "GRAPHIC OLED  DEMO")
-    # little pixel ruler under the frame corners
-    for x in range(6, w - 6, 4):
-        cv.set(x, h - 6)
+    cv.round_rect(0, 0, w, h, 4)
+    cv.round_rect(2, 2, w - 4, h - 4, 3)
+    cv.text_center(w // 2, 6, "PNL-G2", F10B)
+    cv.text_center(w // 2, 24, "128 x 64 pixels", F5P)
+    # what the demo is about to show, as a row of icons
+    names = ['terminal', 'picture', 'macro', 'chart', 'bell', 'note']
+    step = 18
+    x0 = (w - (len(names) - 1) * step - 12) // 2
+    for i, name in enumerate(names):
+        icon(cv, name, x0 + i * step, 38)
+    for x in range(8, w - 8, 3):
+        cv.set(x, 55)
 
 
 def p052(cv):
@@ -1185,79 +1127,81 @@ def p052(cv):
 
 def p053(cv):
     w, h = cv.w, cv.h
-    cv.text(2, 0, "Macro runs / day", F5)
-    vals = [0.35, 0.55, 0.45, 0.8, 0.65, 0.95, 0.5]
-    bar_chart(cv, 8, 11, w - 10, h - 11, vals, list("MTWTFSS"))
-    cv.text_right(w - 2, 12, "MAX 96", F3)
-
-
-def _ridge(rng, n, base, rough, smooth=2):
-    """Midpoint displacement ridge of n + 1 heights."""
-    size = 1
-    while size < n:
-        size *= 2
-    pts = [0.0] * (size + 1)
-    pts[0], pts[size] = base + rng.uniform(-rough, rough), \
-        base + rng.uniform(-rough, rough)
-    step, amp = size, rough
-    while step > 1:
-        half = step // 2
-        for i in range(half, size, step):
-            pts[i] = (pts[i - half] + pts[i + half]) / 2 + rng.uniform(-amp, amp)
-        step, amp = half, amp * 0.55
-    for _ in range(smooth):
-        pts = [pts[0]] + [(pts[i - 1] + 2 * pts[i] + pts[i + 1]) / 4
-                          for i in range(1, len(pts) - 1)] + [pts[-1]]
-    return [int(round(v)) for v in pts[:n + 1]]
+    cv.text(2, 0, "Macro runs per day", F5P)
+    vals = [35, 55, 45, 80, 65, 96, 50]
+    x, y, bw, bh = 8, 16, w - 10, h - 16
+    bar_chart(cv, x, y, bw, bh, [v / 100 for v in vals], list("MTWTFSS"))
+    # value over each bar, worked out the way bar_chart places them
+    slot = (bw - 2) / len(vals)
+    barw = max(2, int(slot * 0.62))
+    base = y + bh - 1 - (F3.height + 2)
+    for i, v in enumerate(vals):
+        bx = x + 2 + int(round(i * slot + (slot - barw) / 2))
+        top = base - int(round((base - y - 1) * v / 100))
+        lw = F3.width(str(v))
+        cv.fill_rect(bx + barw // 2 - lw // 2 - 1, top - 8, lw + 2, 7, OFF)
+        cv.text_center(bx + barw // 2, top - 7, str(v), F3)
 
 
 def p054(cv):
+    """Sunset over a lake, with the sun banded like an old poster."""
     w, h = cv.w, cv.h
     rng = Rng(54)
-    horizon = 44
-    sun_x, sun_y = 92, 22
-    # sky: brighter towards the horizon and around the sun
-    def sky(x, y):
-        v = 0.05 + 0.30 * (y / horizon) ** 2
-        d = math.hypot(x - sun_x, y - sun_y)
-        v += 0.55 * max(0.0, 1 - d / 26) ** 2
-        return v
-    cv.dither(0, 0, w, horizon, sky)
-    cv.fill_circle(sun_x, sun_y, 8, OFF)
-    cv.fill_circle(sun_x, sun_y, 7)
-    far = _ridge(rng, w, 27, 9)
-    near = _ridge(rng, w, 37, 7)
+    horizon = 42
+    sx, sy, sr = 86, 33, 15
+    cv.dither(0, 0, w, horizon, lambda x, y: 0.4 * (y / horizon) ** 3 +
+              0.3 * max(0.0, 1 - math.hypot(x - sx, y - sy) / 40) ** 2)
+    for _ in range(12):
+        cv.set(rng.int(0, w - 1), rng.int(0, 10))
+    cv.fill_circle(sx, sy, sr + 2, OFF)
+    cv.fill_circle(sx, sy, sr)
+    for yb, th in ((sy + 1, 1), (sy + 5, 1), (sy + 8, 2), (sy + 12, 2)):
+        for y in range(yb, yb + th):
+            cv.hline(sx - sr - 1, sx + sr + 1, y, OFF)
+
+    def profile(points):
+        out = []
+        for x in range(w):
+            for (x0, y0), (x1, y1) in zip(points, points[1:]):
+                if x0 <= x <= x1:
+                    out.append(y0 + (y1 - y0) * (x - x0) / (x1 - x0))
+                    break
+        return [int(round(v + rng.uniform(-0.7, 0.7))) for v in out]
+    far = profile([(0, 30), (13, 20), (25, 28), (40, 13), (57, 29), (65, 26),
+                   (76, 38), (98, 37), (113, 21), (127, 29)])
+    near = profile([(0, 33), (9, 29), (22, 36), (34, 34), (52, 42),
+                    (96, 42), (108, 37), (119, 32), (127, 35)])
     for x in range(w):
+        # slopes that face the sun (to the right) catch its light
+        slope = far[min(x + 2, w - 1)] - far[max(x - 2, 0)]
+        level = 0.32 if slope > 0 else 0.05
         for y in range(far[x], horizon):
-            cv.set(x, y, ON if (x + y) % 4 == 0 and y % 2 == 0 else OFF)
+            snow = y < 23 and y - far[x] < 3 + (23 - far[x]) // 3
+            cv.set(x, y, ON if snow or _bayer_on(x, y, level) else OFF)
         cv.set(x, far[x])
-        for y in range(near[x], horizon):
-            cv.set(x, y, OFF)
-        cv.set(x, near[x])
-        if near[x] + 1 < horizon and x % 2 == 0:
-            cv.set(x, near[x] + 1)
-    # snow caps on the far range: light the pixels just under high peaks
-    for x in range(w):
-        if far[x] < 22:
-            for y in range(far[x], min(horizon, far[x] + (22 - far[x]) // 2 + 1)):
-                cv.set(x, y)
-    # pines in front of the near range
-    for tx in (10, 17, 23, 108, 115):
-        base = near[tx] + 6
-        th = 7 + (tx % 3)
-        cv.fill_polygon([(tx - 3, base), (tx + 4, base), (tx + 0.5, base - th)])
+        if near[x] < horizon:
+            for y in range(near[x], horizon):
+                cv.set(x, y, OFF)
+            cv.set(x, near[x])
+    for tx, sz in ((5, 7), (12, 9), (17, 6), (114, 8), (121, 10)):
+        base = near[tx] + 5
+        cv.fill_polygon([(tx - sz * 0.4, base), (tx + 1 + sz * 0.4, base),
+                         (tx + 0.5, base - sz)])
         cv.vline(tx, base, base + 1)
-    # lake with the sun's reflection
     cv.hline(0, w - 1, horizon)
+    # the sun's reflection breaks up into shorter dashes further down
     for y in range(horizon + 2, h, 2):
         k = (y - horizon) / (h - horizon)
-        half = int(round(9 - 6 * k))
-        jitter = rng.int(-2, 2)
-        cv.hline(sun_x - half + jitter, sun_x + half + jitter, y)
-        for _ in range(3):
-            x0 = rng.int(0, w - 8)
-            if abs(x0 - sun_x) > 14:
-                cv.hline(x0, x0 + rng.int(2, 6), y)
+        half = int(round(sr * (1 - 0.6 * k)))
+        x = sx - half
+        while x <= sx + half:
+            run = rng.int(2, 6)
+            cv.hline(x, min(x + run, sx + half), y)
+            x += run + rng.int(1, 1 + int(3 * k))
+        for _ in range(2):
+            x0 = rng.int(0, w - 6)
+            if abs(x0 - sx) > sr + 4:
+                cv.hline(x0, x0 + rng.int(1, 4), y)
 
 
 # -- PNL-G3, 128 x 64 -------------------------------------------------------
@@ -1275,118 +1219,72 @@ def p061(cv):
 
 def p062(cv):
     w, h = cv.w, cv.h
-    cx, cy, r = 64, 52, 46
-    # scale from -120 to +120 degrees around the top
-    lo, hi = -120.0, 120.0
-    cv.ring(cx, cy, r - 1, r, lo, hi)
-    cv.ring(cx, cy, r - 8, r - 4, 72, 120)        # red zone, solid band
+    cx, cy, r = 64, 38, 36
+    lo, hi = -125.0, 125.0
+
+    def ang(v):
+        return lo + (hi - lo) * v / 8.0
+    cv.ring(cx, cy, r - 0.6, r + 0.4, lo, hi)
+    cv.ring(cx, cy, r - 8, r - 5, ang(6.5), hi)        # red zone
     for i in range(0, 81):
-        deg = lo + (hi - lo) * i / 80
+        deg = ang(i / 10.0)
         if i % 10 == 0:
-            x0, y0 = polar(cx, cy, r - 9, deg)
-            x1, y1 = polar(cx, cy, r - 2, deg)
+            x0, y0 = polar(cx, cy, r - 8, deg)
+            x1, y1 = polar(cx, cy, r - 1, deg)
             cv.thick_line(x0, y0, x1, y1, 2)
-            lx, ly = polar(cx, cy, r - 16, deg)
             s = str(i // 10)
-            cv.text(int(round(lx - F3.width(s) / 2)), int(round(ly - 2)), s, F3)
+            lx, ly = polar(cx, cy, r - 14, deg)
+            cv.text(int(round(lx - F3.width(s) / 2 + 0.5)),
+                    int(round(ly - 2)), s, F3)
         elif i % 2 == 0:
-            x0, y0 = polar(cx, cy, r - 5, deg)
-            x1, y1 = polar(cx, cy, r - 2, deg)
+            x0, y0 = polar(cx, cy, r - 4, deg)
+            x1, y1 = polar(cx, cy, r - 1, deg)
             cv.line(x0, y0, x1, y1)
-    value = 5.4
-    deg = lo + (hi - lo) * value / 8
-    nx, ny = polar(cx, cy, r - 7, deg)
-    bx, by = polar(cx, cy, 6, deg + 180)
-    px, py = polar(cx, cy, 3, deg + 90)
-    qx, qy = polar(cx, cy, 3, deg - 90)
-    cv.fill_polygon([(nx + 0.5, ny + 0.5), (px + 0.5, py + 0.5),
-                     (bx + 0.5, by + 0.5), (qx + 0.5, qy + 0.5)])
+    cv.text_center(cx, 44, "x1000 RPM", F3)
+    deg = ang(5.4)
+    tip = polar(cx + 0.5, cy + 0.5, r - 6, deg)
+    tail = polar(cx + 0.5, cy + 0.5, 7, deg + 180)
+    left = polar(cx + 0.5, cy + 0.5, 3, deg - 90)
+    right = polar(cx + 0.5, cy + 0.5, 3, deg + 90)
+    cv.fill_polygon([tip, right, tail, left])
     cv.fill_circle(cx, cy, 4, OFF)
     cv.circle(cx, cy, 4)
     cv.fill_circle(cx, cy, 1)
-    cv.text_center(cx, 22, "RPM", F3)
-    cv.text_center(cx, 28, "x1000", F3)
-    cv.fill_rect(0, h - 9, 26, 9)
-    cv.text(2, h - 8, "5400", F5, OFF)
-    cv.text_right(w - 1, h - 8, "3rd", F5)
+    cv.round_rect(cx - 15, 51, 31, 13, 2, fill=True)
+    cv.text_center(cx + 1, 54, "5400", F5B, OFF)
+    cv.text(0, 0, "GEAR", F3)
+    cv.text(0, 7, "3", F10B)
+    cv.text_right(w - 1, 0, "OIL", F3)
+    cv.text_right(w - 1, 7, "92°", F5P)
 
 
 def p063(cv):
-    """Wireframe of a ripple surface, hidden lines by a floating horizon."""
+    """Wireframe of a ripple surface; hidden lines by drawing each grid cell
+    back to front, blanked before it is outlined."""
     w, h = cv.w, cv.h
-    n = 26
-    span = 3.2 * math.pi
+    n = 14
+    span = 3.4 * math.pi
 
     def z(i, j):
         x = (i / (n - 1) - 0.5) * span
         y = (j / (n - 1) - 0.5) * span
         r = math.hypot(x, y)
-        return math.cos(r) * math.exp(-r * 0.16)
+        return math.cos(r) * math.exp(-r * 0.12)
 
     def project(i, j):
         x = i / (n - 1) - 0.5
         y = j / (n - 1) - 0.5
-        sx = 64 + (x - y) * 82
-        sy = 40 + (x + y) * 26 - z(i, j) * 14
-        return sx, sy
+        return (64 + (x - y) * 62, 34 + (x + y) * 28 - z(i, j) * 15)
 
-    upper = [h + 10] * w
-    lower = [-10] * w
-
-    def draw_segment(p0, p1):
-        x0, y0 = p0
-        x1, y1 = p1
-        if x1 < x0:
-            x0, y0, x1, y1 = x1, y1, x0, y0
-        xa, xb = int(round(x0)), int(round(x1))
-        pending = []
-        for x in range(xa, xb + 1):
-            t = 0.0 if xb == xa else (x - xa) / (xb - xa)
-            y = int(round(y0 + (y1 - y0) * t))
-            if 0 <= x < w:
-                vis = y < upper[x] or y > lower[x]
-                if vis:
-                    cv.set(x, y)
-                    # fill vertical gaps so steep pieces stay connected
-                    if pending and abs(pending[-1][1] - y) > 1:
-                        cv.vline(x, pending[-1][1], y)
-                    pending.append((x, y))
-                else:
-                    pending = []
-        return [(x, y) for x, y in pending]
-
-    # draw rows from front to back; the front is the largest i + j
-    order = sorted(((i, j) for i in range(n) for j in range(n)),
-                   key=lambda p: -(p[0] + p[1]))
-    by_diag = {}
-    for i, j in order:
-        by_diag.setdefault(i + j, []).append((i, j))
-    for d in sorted(by_diag, reverse=True):
-        seen = []
-        for i, j in by_diag[d]:
-            p = project(i, j)
-            if i + 1 < n:
-                seen.append((p, project(i + 1, j)))
-            if j + 1 < n:
-                seen.append((p, project(i, j + 1)))
-        touched = []
-        for a, b in seen:
-            draw_segment(a, b)
-            touched.append((a, b))
-        # raise the horizon only after the whole diagonal is drawn, so that
-        # pieces of one diagonal do not hide each other
-        for (x0, y0), (x1, y1) in touched:
-            if x1 < x0:
-                x0, y0, x1, y1 = x1, y1, x0, y0
-            xa, xb = int(round(x0)), int(round(x1))
-            for x in range(xa, xb + 1):
-                t = 0.0 if xb == xa else (x - xa) / (xb - xa)
-                y = int(round(y0 + (y1 - y0) * t))
-                if 0 <= x < w:
-                    upper[x] = min(upper[x], y)
-                    lower[x] = max(lower[x], y)
-    cv.text(1, 0, "z=cos(r)", F3)
-    cv.text_right(w - 1, 0, "3D", F3)
+    cells = sorted(((i, j) for i in range(n - 1) for j in range(n - 1)),
+                   key=lambda c: (c[0] + c[1], c[0]))
+    for i, j in cells:
+        quad = [project(i, j), project(i + 1, j), project(i + 1, j + 1),
+                project(i, j + 1)]
+        cv.fill_polygon([(x + 0.5, y + 0.5) for x, y in quad], OFF)
+        cv.polygon(quad)
+    cv.text(0, 0, "z=cos r", F5P)
+    cv.text_right(w - 1, 0, "3D", F5P)
 
 
 def p064(cv):
@@ -1413,51 +1311,61 @@ def p064(cv):
 
 def p071(cv):
     w, h = cv.w, cv.h
-    cv.fill_rect(0, 0, 44, h)
-    cv.text_center(22, 2, "G7", F20B, OFF)
-    cv.text(50, 3, "PNL-G7", F10B)
-    cv.text(50, 21, "128x32 OLED", F5P)
-    cv.vline(w - 2, 3, h - 4)
-    cv.vline(w - 4, 8, h - 9)
+    cv.text(1, 1, "PNL-G7", F10B)
+    cv.text(1, 20, "128 x 32 OLED", F5P)
+    # a little drawing of the module itself: board, glass, active area
+    x0, y0, mw, mh = 90, 2, 37, 28
+    cv.round_rect(x0, y0, mw, mh, 3)
+    for i in range(6):
+        cv.fill_rect(x0 + 4 + i * 5, y0 + 2, 2, 2)
+    cv.rect(x0 + 3, y0 + 7, mw - 6, 14)
+    cv.dither(x0 + 5, y0 + 9, mw - 10, 10, lambda x, y: (x - x0) / mw)
+    cv.text(x0 + 4, y0 + 22, "SPI", F3)
 
 
 def p072(cv):
     w, h = cv.w, cv.h
-    x0, y0, pw, ph = 0, 0, 96, 32
-    # scope grid: dotted lines every 8 px, dense ticks on the axes
-    for gx in range(x0, x0 + pw, 12):
-        for y in range(y0, y0 + ph, 2):
+    pw, ph = 96, 32
+    for gx in range(12, pw, 12):
+        for y in range(0, ph, 2):
             cv.set(gx, y)
-    for gy in range(y0, y0 + ph, 8):
-        for x in range(x0, x0 + pw, 2):
+    for gy in (8, 24):
+        for x in range(0, pw, 2):
             cv.set(x, gy)
-    mid = y0 + 15
-    for x in range(x0, x0 + pw, 3):
-        cv.set(x, mid - 1)
-        cv.set(x, mid + 1)
-    cv.rect(x0, y0, pw, ph)
+    mid = 16
+    for x in range(0, pw, 2):
+        cv.set(x, mid)
+    for x in range(0, pw, 12):
+        cv.vline(x, mid - 1, mid + 1)
+    cv.rect(0, 0, pw, ph)
     prev = None
-    for x in range(x0 + 1, x0 + pw - 1):
-        t = (x - x0) / 24.0 * 2 * math.pi
-        v = math.sin(t) * 0.8 + 0.18 * math.sin(3 * t)
-        y = int(round(mid - v * 12))
+    for x in range(1, pw - 1):
+        y = int(round(mid - 11 * math.sin((x - 1) / 32.0 * 2 * math.pi)))
         if prev is not None:
             cv.line(x - 1, prev, x, y)
         prev = y
-    cv.text(100, 1, "1kHz", F3)
-    cv.text(100, 8, "2.0V", F3)
-    cv.text(100, 15, "CH1", F3)
-    cv.fill_rect(99, 23, 29, 9)
-    cv.text(101, 25, "RUN", F5, OFF)
+    # second channel: a square wave, dotted
+    for x in range(1, pw - 1):
+        hi = ((x - 1) // 16) % 2 == 0
+        y = mid - 5 if hi else mid + 5
+        if x % 2 == 0:
+            cv.set(x, y)
+        if (x - 1) % 16 == 0 and x > 1:
+            for yy in range(mid - 5, mid + 6, 2):
+                cv.set(x, yy)
+    cv.text(99, 0, "1kHz", F5P)
+    cv.text(99, 8, "2V/d", F5P)
+    cv.round_rect(98, 19, 30, 13, 2, fill=True)
+    cv.text_center(113, 22, "RUN", F5B, OFF)
 
 
 def p073(cv):
     w, h = cv.w, cv.h
-    x = seven_seg(cv, 2, 3, 13, 26, 3, "12:34")
-    seven_seg(cv, x + 3, 16, 5, 11, 1, "56", gap=2)
-    battery(cv, w - 19, 2, 18, 8, 0.5, segments=4)
-    cv.text_right(w - 1, 14, "MON", F5)
-    cv.text_right(w - 1, 24, "24.6", F3)
+    x = seven_seg(cv, 1, 3, 12, 26, 3, "12:34")
+    cv.text(x + 3, 15, "56", F10)
+    battery(cv, w - 19, 1, 18, 9, 0.75, segments=3)
+    cv.text_right(w - 1, 13, "MON", F5P)
+    cv.text_right(w - 1, 23, "24 JUN", F3)
 
 
 # -- PNL-G8, 128 x 64 -------------------------------------------------------
@@ -1475,7 +1383,7 @@ def p081(cv):
     cv.blit(big, x0, 8, OFF)
     cv.text_center(w // 2, 36, "128 x 64", F10)
     cv.hline(8, w - 9, 54)
-    cv.text_center(w // 2, 57, "FIT MORE INTO A SMALL SPACE", F3)
+    cv.text_center(w // 2, 57, "1-BIT GRAPHIC OLED  SPI", F3)
 
 
 def p082(cv):
@@ -1499,16 +1407,24 @@ def p082(cv):
 
 def p083(cv):
     w, h = cv.w, cv.h
-    # a horizontal grey ramp and a lit sphere, both ordered-dithered
-    cv.text(1, 0, "DITHER 8x8", F3)
-    cv.dither(0, 7, 64, 12, lambda x, y: x / 63.0)
-    cv.rect(0, 7, 64, 12)
-    for i in range(0, 65, 16):
-        cv.vline(min(i, 63), 20, 21)
-    cv.text(0, 23, "0", F3)
-    cv.text_right(63, 23, "100%", F3)
-    # sphere lit from the upper left
-    cx, cy, r = 96, 31, 27
+    # the same grey ramp through two dithering methods, and a lit sphere
+    cv.text(0, 0, "ORDERED", F3)
+    cv.dither(0, 7, 66, 14, lambda x, y: x / 65.0)
+    cv.text(0, 25, "DIFFUSED", F3)
+    ramp = [[int(round(255 * x / 65.0)) for x in range(66)] for _ in range(14)]
+    sub = Canvas(66, 14)
+    _floyd_steinberg(sub, ramp)
+    for y in range(14):
+        for x in range(66):
+            cv.set(x, 32 + y, sub.get(x, y))
+    for x in range(0, 66, 13):
+        cv.vline(x, 47, 48)
+    cv.vline(65, 47, 48)
+    cv.text(0, 51, "0", F3)
+    cv.text_center(33, 51, "50", F3)
+    cv.text_right(65, 51, "100%", F3)
+    cv.text(0, 58, "1 BIT GREY", F3)
+    cx, cy, r = 97, 32, 28
     lx, ly, lz = -0.5, -0.6, 0.62
 
     def shade(x, y):
@@ -1517,46 +1433,38 @@ def p083(cv):
         if d2 > 1:
             return 0
         nz = math.sqrt(1 - d2)
-        diff = max(0.0, dx * lx + dy * ly + nz * lz)
-        spec = max(0.0, 2 * nz * (dx * lx + dy * ly + nz * lz) - lz) ** 12
-        return min(1.0, 0.06 + 0.8 * diff + 0.6 * spec)
+        ndl = dx * lx + dy * ly + nz * lz
+        spec = max(0.0, 2 * nz * ndl - lz) ** 12
+        return min(1.0, 0.05 + 0.8 * max(0.0, ndl) + 0.6 * spec)
     cv.dither(cx - r, cy - r, 2 * r + 1, 2 * r + 1, shade,
               mask=lambda x, y: (x - cx) ** 2 + (y - cy) ** 2 <= r * r + r)
-    # pattern chips: the 17 levels of the 4x4 sub-grid in small squares
-    for i in range(8):
-        x = 2 + i * 8
-        cv.dither(x, 33, 6, 6, lambda px, py, v=i / 7.0: v)
-        cv.dither(x, 42, 6, 6, lambda px, py, v=(i + 0.5) / 8.0: v)
-    cv.text(1, 52, "64 LEVELS", F3)
-    cv.text(1, 58, "1 BIT", F3)
 
 
 def p084(cv):
     w, h = cv.w, cv.h
-    # spectrum analyser with falling peaks and a stereo level meter
+    # spectrum analyser with held peaks and a stereo level meter
     bands = [0.55, 0.72, 0.86, 0.8, 0.64, 0.7, 0.58, 0.47, 0.52, 0.4,
              0.34, 0.38, 0.27, 0.22, 0.17, 0.12]
     peaks = [0.66, 0.8, 0.93, 0.9, 0.7, 0.78, 0.66, 0.58, 0.6, 0.5,
              0.42, 0.44, 0.35, 0.3, 0.24, 0.18]
-    base = 44
+    base = 41
     for i, (v, p) in enumerate(zip(bands, peaks)):
         x = 1 + i * 8
-        top = base - int(round(v * 40))
+        top = base - int(round(v * 38))
         for y in range(top, base + 1, 2):
             cv.hline(x, x + 5, y)
-        py = base - int(round(p * 40))
-        cv.hline(x, x + 5, py)
+        cv.hline(x, x + 5, base - int(round(p * 38)) - 1)
     cv.hline(0, w - 1, base + 2)
-    cv.text(1, 47, "63", F3)
-    cv.text_center(w // 2, 47, "1K", F3)
-    cv.text_right(w - 1, 47, "16K", F3)
+    cv.text(1, 45, "63", F3)
+    cv.text_center(w // 2, 45, "1K", F3)
+    cv.text_right(w - 1, 45, "16K", F3)
     for k, (ch, lvl) in enumerate((("L", 0.72), ("R", 0.6))):
-        y = 54 + k * 5
-        cv.text(1, y, ch, F3)
+        y = 52 + k * 6
+        cv.text(0, y, ch, F3)
         for s in range(24):
-            x = 7 + s * 5
+            x = 6 + s * 5
             if s / 24 < lvl:
-                cv.fill_rect(x, y, 4, 4)
+                cv.fill_rect(x, y, 4, 5)
             else:
                 cv.set(x + 1, y + 2)
 
@@ -1566,23 +1474,23 @@ def p084(cv):
 def p091(cv):
     w, h = cv.w, cv.h
     # moire from two sets of rings, shown through the lower part
-    c1, c2 = (40, 118), (92, 130)
-    for y in range(54, h):
+    c1, c2 = (40, 122), (96, 136)
+    for y in range(56, h):
         for x in range(w):
-            a = int(math.hypot(x - c1[0], y - c1[1]) / 4) & 1
-            b = int(math.hypot(x - c2[0], y - c2[1]) / 4) & 1
+            a = int(math.hypot(x - c1[0], y - c1[1]) / 5) & 1
+            b = int(math.hypot(x - c2[0], y - c2[1]) / 5) & 1
             if a ^ b:
                 cv.set(x, y)
-    cv.fill_rect(0, 0, w, 54, OFF)
     cv.text_center(w // 2, 4, "QV LUMETTA", F5P)
-    cv.text_center(w // 2, 16, "PNL-G9", F20B)
-    cv.hline(8, w - 9, 48)
-    cv.fill_rect(24, 60, 80, 22, OFF)
-    cv.rect(24, 60, 80, 22)
-    cv.text_center(w // 2, 64, "128x128", F10)
-    cv.fill_rect(32, 104, 64, 11, OFF)
-    cv.rect(32, 104, 64, 11)
-    cv.text_center(w // 2, 107, "16 GREY LEVELS", F3)
+    cv.text_center(w // 2 + 1, 17, "PNL-G9", F15B)
+    cv.hline(4, w - 5, 44)
+    cv.hline(4, w - 5, 46)
+    cv.fill_rect(20, 62, 88, 22, OFF)
+    cv.round_rect(20, 62, 88, 22, 3)
+    cv.text_center(w // 2, 66, "128x128", F10)
+    cv.fill_rect(28, 104, 72, 13, OFF)
+    cv.round_rect(28, 104, 72, 13, 3)
+    cv.text_center(w // 2, 108, "16 GREY LEVELS", F3)
 
 
 def p092(cv):
@@ -1730,23 +1638,24 @@ def p093(cv):
 
 def p101(cv):
     w, h = cv.w, cv.h
-    cx = cy = 64
-    cv.circle(cx - 1, cy - 1, 62)
-    cv.circle(cx, cy, 62)
+    cx = cy = 63.5
+    cv.circle(63, 63, 63)
+    cv.circle(63, 63, 62)
     # 60 beads around the rim, every fifth larger
     for i in range(60):
-        x, y = polar(cx - 0.5, cy - 0.5, 56, i * 6)
+        x, y = polar(cx, cy, 56, i * 6)
         if i % 5 == 0:
             cv.fill_circle(int(round(x)), int(round(y)), 2)
         else:
             cv.set(int(round(x)), int(round(y)))
-    cv.ring(cx - 0.5, cy - 0.5, 46, 48, 210, 330)
-    cv.ring(cx - 0.5, cy - 0.5, 46, 48, 30, 150)
-    cv.text_center(cx, 36, "QV LUMETTA", F5P)
-    cv.text_center(cx, 50, "PNL-G10", F10B)
-    cv.text_center(cx, 70, "128 round", F5P)
-    cv.fill_circle(cx - 1, 92, 5)
-    cv.fill_circle(cx - 1, 92, 2, OFF)
+    cv.ring(cx, cy, 46, 48, -50, 50)
+    cv.ring(cx, cy, 46, 48, 130, 230)
+    cv.text_center(64, 32, "QV LUMETTA", F5P)
+    cv.text_center(64, 46, "PNL-G10", F10B)
+    cv.text_center(64, 66, "128 round", F5P)
+    cv.text_center(64, 78, "16 GREY LEVELS", F3)
+    cv.fill_circle(63, 95, 5)
+    cv.fill_circle(63, 95, 2, OFF)
 
 
 def p102(cv):
@@ -1797,59 +1706,60 @@ def p103(cv):
     w, h = cv.w, cv.h
     cx = cy = 63.5
     heading = 45
-    cv.circle(63, 63, 62)
+    cv.circle(63, 63, 63)
     for i in range(72):
         deg = i * 5 - heading
         r0 = 53 if i % 6 == 0 else 56
         x0, y0 = polar(cx, cy, r0, deg)
-        x1, y1 = polar(cx, cy, 59, deg)
+        x1, y1 = polar(cx, cy, 60, deg)
         cv.line(x0, y0, x1, y1)
     for deg, s in ((0, "N"), (90, "E"), (180, "S"), (270, "W")):
-        x, y = polar(cx, cy, 45, deg - heading)
+        x, y = polar(cx, cy, 44, deg - heading)
         f = F10B if s == "N" else F5B
         tw = f.width(s)
-        cv.text(int(round(x - tw / 2)), int(round(y - f.height / 2)), s, f)
-    # rose: eight points, each split into a lit and a dark half
-    for k in range(8):
+        cv.text(int(round(x - tw / 2 + 0.5)), int(round(y - f.height / 2 + 0.5)),
+                s, f)
+    # rose: the short points first, then the long ones over them; each
+    # point is a kite, lit on its left half
+    for k in (1, 3, 5, 7, 0, 2, 4, 6):
         deg = k * 45 - heading
-        length = 34 if k % 2 == 0 else 20
+        length, half = (34, 6) if k % 2 == 0 else (20, 4)
         tip = polar(cx, cy, length, deg)
-        sl = polar(cx, cy, 6, deg - 45)
-        sr = polar(cx, cy, 6, deg + 45)
+        sl = polar(cx, cy, half, deg - 45)
+        sr = polar(cx, cy, half, deg + 45)
         c = (cx, cy)
-        cv.fill_polygon([c, tip, sl])
-        cv.fill_polygon([c, tip, sr], OFF)
-        cv.polygon([c, tip, sr])
+        cv.fill_polygon([c, sl, tip, sr], OFF)
+        cv.fill_polygon([c, sl, tip])
+        cv.polygon([c, sl, tip, sr])
     cv.fill_circle(63, 63, 3, OFF)
     cv.circle(63, 63, 3)
-    # lubber line at the top and the heading read-out
-    cv.fill_polygon([(58, 1), (69, 1), (63.5, 8)])
-    cv.fill_rect(44, 98, 40, 13, OFF)
-    cv.round_rect(44, 98, 40, 13, 3)
-    cv.text_center(64, 101, "NE 045°", F5P)
+    cv.fill_polygon([(57.5, 0), (69.5, 0), (63.5, 8)])
+    cv.fill_rect(42, 100, 44, 13, OFF)
+    cv.round_rect(42, 100, 44, 13, 3)
+    cv.text_center(64, 103, "NE 045°", F5P)
 
 
 # -- 256 x 64 screens (PNL-G11, PNL-G12), drawn whole and cut in half -------
 
 def s111(cv):
     w, h = cv.w, cv.h
-    # sine ribbon running right across the seam
+    # a braided ribbon running right across the seam
     for x in range(w):
-        t = x / w * 4 * math.pi
-        ya = 54 + 5 * math.sin(t)
-        yb = 54 + 5 * math.sin(t + math.pi)
-        lo, hi = sorted((int(round(ya)), int(round(yb))))
-        cv.set(x, int(round(ya)))
-        cv.set(x, int(round(yb)))
-        if x % 4 == 0:
-            cv.vline(x, lo, hi)
-    cv.text(8, 6, "PNL-G11", F20B)
-    x = 8 + F20B.width("PNL-G11") + 12
-    cv.vline(x - 6, 6, 33)
-    cv.text(x, 6, "256 x 64", F10B)
+        t = x / w * 6 * math.pi
+        ya = int(round(55 + 5 * math.sin(t)))
+        yb = int(round(55 - 5 * math.sin(t)))
+        cv.set(x, ya)
+        cv.set(x, yb)
+        if x % 3 == 0:
+            for y in range(min(ya, yb) + 2, max(ya, yb) - 1, 2):
+                cv.set(x, y)
+    cv.text(6, 5, "PNL-G11", F15B)
+    x = 6 + F15B.width("PNL-G11") + 10
+    cv.vline(x - 5, 5, 32)
+    cv.text(x, 5, "256 x 64", F10B)
     cv.text(x, 24, "16 grey levels", F5P)
-    cv.text(8, 38, "QV LUMETTA  OLED SIMULATOR", F3)
-    cv.text_right(w - 8, 38, "TWO HALVES, ONE SCREEN", F3)
+    cv.text(6, 38, "QV LUMETTA  OLED SIMULATOR", F3)
+    cv.text_right(w - 7, 38, "TWO HALVES - ONE SCREEN", F3)
 
 
 def s113(cv):
@@ -1888,14 +1798,11 @@ def s113(cv):
             cv.set(x + bw // 2, top - 9)
             cv.set(x + bw // 2 - 1, top - 8)
             cv.set(x + bw // 2 + 1, top - 8)
+    # a road in front: kerb, dashed centre line, far kerb
     cv.hline(0, w - 1, ground)
-    for x in range(0, w, 2):
-        cv.set(x + (x // 2) % 2, ground + 2)
-    for y in range(ground + 3, h):
-        for x in range(rng.int(0, 7), w, 9):
-            cv.set(x, y)
-    cv.fill_rect(4, 2, 58, 9, OFF)
-    cv.text(5, 3, "NIGHT CITY 256", F3)
+    for x in range(0, w, 8):
+        cv.hline(x + 2, x + 5, ground + 3)
+    cv.hline(0, w - 1, h - 1)
 
 
 def s115(cv):
@@ -1904,20 +1811,19 @@ def s115(cv):
     # album art: a dithered vinyl with grooves
     ax, ay, aw = 2, 2, 60
     cv.rect(ax, ay, aw, aw)
-    cxa, cya = ax + aw / 2 - 0.5, ay + aw / 2 - 0.5
+    cxa, cya = ax + aw // 2, ay + aw // 2
     cv.dither(ax + 1, ay + 1, aw - 2, aw - 2,
               lambda x, y: 0.15 + 0.6 * ((x - ax) + (y - ay)) / (2 * aw))
-    cv.fill_circle(int(cxa), int(cya), 25, OFF)
+    cv.fill_circle(cxa, cya, 25, OFF)
     for r in range(25, 8, -3):
-        cv.circle(int(cxa), int(cya), r)
-    cv.fill_circle(int(cxa), int(cya), 7)
-    cv.fill_circle(int(cxa), int(cya), 1, OFF)
-    # title block
+        cv.circle(cxa, cya, r)
+    cv.fill_circle(cxa, cya, 7)
+    cv.fill_circle(cxa, cya, 1, OFF)
     tx = 72
     cv.text(tx, 3, "NOW PLAYING", F3)
     cv.text(tx, 11, "Night Pixels", F10)
     cv.text(tx, 28, "The Segment Band", F5P)
-    # progress across the seam
+    # progress bar across the seam
     cv.text(tx, 41, "1:42", F5P)
     cv.text_right(w - 4, 41, "3:56", F5P)
     px0, px1 = tx + 28, w - 32
@@ -1935,39 +1841,42 @@ def s115(cv):
     cv.fill_polygon([(tx + 40, y), (tx + 40, y + 9), (tx + 46, y + 4.5)])
     cv.fill_polygon([(tx + 46, y), (tx + 46, y + 9), (tx + 52, y + 4.5)])
     cv.fill_rect(tx + 52, y, 1, 9)
-    # volume and level bars on the right
-    cv.text(160, 54, "VOL", F3)
+    cv.text(150, 56, "SHUFFLE", F3)
+    # volume wedge, bottom right
+    cv.text(186, 56, "VOL", F3)
     for i in range(10):
         bh = 2 + i
-        x = 174 + i * 4
+        x = 201 + i * 5
         if i < 7:
             cv.fill_rect(x, 62 - bh, 3, bh)
         else:
             cv.rect(x, 62 - bh, 3, bh)
+    # level bars, top right
     rng = Rng(115)
-    for i in range(14):
-        x = 190 + i * 4
-        v = 3 + int(abs(math.sin(i * 0.9)) * 18) + rng.int(0, 5)
-        for y in range(37 - v, 37, 2):
+    for i in range(11):
+        x = 210 + i * 4
+        v = 4 + int(abs(math.sin(i * 0.9 + 0.4)) * 16) + rng.int(0, 5)
+        for y in range(33 - v, 34, 2):
             cv.hline(x, x + 2, y)
-    cv.hline(188, w - 4, 38, ON)
+    cv.hline(208, w - 4, 35)
 
 
 def s121(cv):
     w, h = cv.w, cv.h
-    big = F20B.render("PNL-G12")
-    x0 = 6
+    big = F15.render("PNL-G12")
+    x0, y0 = 6, 4
     halo = dilate(big)
-    cv.blit(halo, x0 - 1, 3)
-    cv.blit(big, x0, 4, OFF)
+    cv.blit(halo, x0 - 1, y0 - 1)
+    cv.blit(big, x0, y0, OFF)
     # inner stripes give the hollow letters a little texture
-    for y in range(4, 4 + len(big), 3):
-        for x, b in enumerate(big[y - 4]):
+    for y in range(0, len(big), 3):
+        for x, b in enumerate(big[y]):
             if b:
-                cv.set(x0 + x, y)
-    x = x0 + len(big[0]) + 14
-    cv.text(x, 4, "256 x 64", F15)
-    cv.text(x, 28, "graphic OLED module", F5P)
+                cv.set(x0 + x, y0 + y)
+    x = x0 + len(big[0]) + 12
+    cv.text(x, y0, "256x64", F15)
+    cv.text(x, 30, "graphic OLED module", F5P)
+    cv.text(x0, 30, "QV LUMETTA SIMULATOR", F5P)
     # pixel ruler along the bottom, across both halves
     base = 52
     cv.hline(0, w - 1, base)
@@ -2010,7 +1919,6 @@ def s125(cv):
     w, h = cv.w, cv.h
     x0, y0, x1, y1 = 18, 10, w - 4, 55
     cv.text(0, 0, "TEMPERATURE LOG  24 H", F3)
-    cv.text_right(w - 1, 0, "NOW 19.4°", F3)
 
     def temp(hour):
         return 14 + 7 * math.sin((hour - 9) / 24 * 2 * math.pi) + \
@@ -2019,13 +1927,16 @@ def s125(cv):
     def ty(t):
         return y1 - (t - 5) / 20 * (y1 - y0)
 
-    pts = []
+    pts, temps = [], []
     for x in range(x0, x1 + 1):
-        hour = (x - x0) / (x1 - x0) * 24
-        pts.append((x, int(round(ty(temp(hour))))))
+        t = temp((x - x0) / (x1 - x0) * 24)
+        temps.append(t)
+        pts.append((x, int(round(ty(t)))))
+    cv.text_right(w - 1, 0, "NOW %.1f°C" % temps[-1], F3)
+    # the area under the curve gets denser towards the curve
     for x, y in pts:
         for yy in range(y + 1, y1):
-            if _bayer_on(x, yy, 0.25 + 0.3 * (yy - y0) / (y1 - y0) * 0):
+            if _bayer_on(x, yy, 0.45 - 0.3 * (yy - y) / (y1 - y0)):
                 cv.set(x, yy)
     for t in (10, 15, 20):
         yy = int(round(ty(t)))
@@ -2039,39 +1950,40 @@ def s125(cv):
     for hr in range(0, 25, 3):
         x = x0 + int(round(hr / 24 * (x1 - x0)))
         cv.vline(x, y1, y1 + 2)
-        s = "%02d" % hr if hr < 24 else "24"
+        s = "%02d" % hr
         cv.text(min(max(x - 3, 0), w - 7), y1 + 4, s, F3)
-    # mark the extremes
     lo = max(pts, key=lambda p: p[1])
     hi = min(pts, key=lambda p: p[1])
-    cv.circle(hi[0], hi[1], 3)
-    cv.text(hi[0] - 10, hi[1] - 9, "MAX", F3)
+    cv.fill_circle(hi[0], hi[1] - 1, 3, OFF)
+    cv.circle(hi[0], hi[1] - 1, 3)
+    cv.text_center(hi[0], hi[1] - 10, "MAX %.1f" % max(temps), F3)
+    cv.fill_circle(lo[0], lo[1], 3, OFF)
     cv.circle(lo[0], lo[1], 3)
-    cv.text(lo[0] + 5, lo[1] - 9, "MIN", F3)
+    cv.fill_rect(lo[0] + 5, lo[1] - 3, 29, 7, OFF)
+    cv.text(lo[0] + 6, lo[1] - 2, "MIN %.1f" % min(temps), F3)
 
 
 # -- PNL-G4 and PNL-G5, 96 x 16 ---------------------------------------------
 
 def p131(cv):
     w, h = cv.w, cv.h
-    cv.text(1, 1, "PNL-G4", F10B)
-    x = 2 + F10B.width("PNL-G4") + 3
-    cv.vline(x - 2, 1, 14)
-    cv.text(x + 1, 2, "96x16", F3)
-    cv.text(x + 1, 9, "I2C", F3)
+    cv.text(1, 1, "PNL-G4", F10)
+    x = 1 + F10.width("PNL-G4") + 3
+    cv.vline(x, 0, 15)
+    cv.text(x + 3, 1, "96x16", F3)
+    cv.text(x + 3, 9, "I2C", F3)
 
 
 def p132(cv):
     w, h = cv.w, cv.h
-    signal_bars(cv, 0, 3, 10, 4, 3)
-    wifi(cv, 20, 12, 8)
-    seven_seg(cv, 32, 1, 7, 14, 2, "09:41", gap=2)
-    battery(cv, w - 17, 4, 17, 9, 0.66, segments=3)
+    signal_bars(cv, 0, 2, 12, 4, 3, bar_w=2, gap=1)
+    cv.text_center(47, 1, "09:41", F10)
+    battery(cv, w - 17, 3, 17, 10, 0.66, segments=3)
 
 
 def p133(cv):
     w, h = cv.w, cv.h
-    cv.text(0, 0, "Updating", F5)
+    cv.text(0, 0, "Transfer", F5)
     cv.text_right(w - 1, 0, "75%", F5)
     cv.round_rect(0, 9, w, 7, 3)
     fill = int(round((w - 4) * 0.75))
@@ -2085,10 +1997,8 @@ def p141(cv):
     w, h = cv.w, cv.h
     cv.round_rect(0, 0, 30, h, 3, fill=True)
     cv.text_center(15, 1, "G5", F10B, OFF)
-    cv.text(34, 0, "PNL-G5", F5B)
-    cv.text(34, 9, "96x16 SPI", F5P)
-    for i in range(4):
-        cv.vline(w - 2 - i * 3, 2 + i * 2, h - 3 - i * 2)
+    cv.text(35, 0, "PNL-G5", F5B)
+    cv.text(35, 9, "96x16 SPI", F5P)
 
 
 def p142(cv):
@@ -2104,28 +2014,13 @@ def p142(cv):
 def p143(cv):
     w, h = cv.w, cv.h
     icon(cv, 'heart', 0, 2)
-    # one heartbeat every 22 px; a flat line with P, QRS and T waves
-    pts = []
-    for x in range(15, 70):
-        t = (x - 15) % 22
-        y = 10
-        if t in (2, 3):
-            y = 9
-        elif t == 6:
-            y = 11
-        elif t == 7:
-            y = 1
-        elif t == 8:
-            y = 15
-        elif t == 9:
-            y = 12
-        elif t in (12, 13, 14):
-            y = 8
-        pts.append((x, y))
+    # one heartbeat every 22 px: a flat line with P, QRS and T waves
+    wave = {2: 9, 3: 9, 6: 11, 7: 1, 8: 15, 9: 12, 12: 8, 13: 8, 14: 8}
+    pts = [(x, wave.get((x - 14) % 22, 10)) for x in range(14, 57)]
     for (xa, ya), (xb, yb) in zip(pts, pts[1:]):
         cv.line(xa, ya, xb, yb)
-    cv.text_right(w - 1, 1, "72", F10B)
-    cv.text(72, 11, "BPM", F3)
+    cv.text(59, 1, "72", F10)
+    cv.text(59 + F10.width("72") + 2, 10, "BPM", F3)
 
 
 # -- PNL-G6, 64 x 48 --------------------------------------------------------
@@ -2133,9 +2028,11 @@ def p143(cv):
 def p151(cv):
     w, h = cv.w, cv.h
     cv.round_rect(0, 0, w, h, 4)
-    cv.text_center(w // 2, 5, "PNL-G6", F10)
-    cv.hline(6, w - 7, 22)
-    cv.text_center(w // 2, 26, "64x48", F5B)
+    cv.round_rect(0, 0, w, 12, 4, fill=True)
+    cv.fill_rect(0, 8, w, 4)
+    cv.text_center(w // 2, 2, "PNL-G6", F5B, OFF)
+    cv.text_center(w // 2, 16, "64x48", F10)
+    cv.hline(6, w - 7, 33)
     cv.text_center(w // 2, 37, "TINY OLED", F3)
 
 
@@ -2152,22 +2049,17 @@ def p153(cv):
     w, h = cv.w, cv.h
     cx, cy = 23, 23
     cv.ring(cx, cy, 18, 22, 0, 360 * 0.84)
+    cv.ring(cx, cy, 20, 20, 360 * 0.84 + 8, 354)
     cv.circle(cx, cy, 16)
-    for a in range(0, 360, 30):
-        x, y = polar(cx, cy, 20, a)
-        if a > 360 * 0.84:
-            cv.set(int(round(x)), int(round(y)))
     cv.text_center(cx, 15, "8421", F5P)
     cv.text_center(cx, 25, "STEPS", F3)
-    # week mini bars on the right
+    # the week so far, one bar a day
     vals = [0.5, 0.8, 0.6, 1.0, 0.7, 0.84]
     for i, v in enumerate(vals):
         bh = int(round(v * 30))
-        cv.fill_rect(49 + (i % 3) * 5, 5 + (i // 3) * 0, 0, 0)
-    for i, v in enumerate(vals):
-        bh = int(round(v * 28))
-        cv.fill_rect(49 + i * 2 + (i // 2) * 0, 36 - bh, 1, bh)
-    cv.text(49, 40, "WK", F3)
+        cv.fill_rect(47 + i * 3, 37 - bh, 2, bh)
+    cv.hline(47, 63, 38)
+    cv.text(46, 41, "WEEK", F3)
 
 
 # ---------------------------------------------------------------------------
@@ -2208,12 +2100,26 @@ MODULES = [
 ]
 
 
+# PNL-G10 shows only the circle inscribed in its 128 x 128 pixels.
+ROUND = (101, 102, 103)
+
+
+def outside_circle(cv):
+    """Lit pixels that a round display would not show."""
+    r = cv.w / 2.0
+    return [(x, y) for y in range(cv.h) for x in range(cv.w)
+            if cv.px[y * cv.w + x] and (x + 0.5 - r) ** 2 + (y + 0.5 - r) ** 2 > r * r]
+
+
 def draw_all():
     """Return {picture number: Canvas} for every demo picture."""
     out = {}
     for n, (w, h, fn) in SINGLE.items():
         cv = Canvas(w, h)
         fn(cv)
+        if n in ROUND and outside_circle(cv):
+            raise AssertionError("picture %d lights pixels outside the round "
+                                 "display, e.g. %r" % (n, outside_circle(cv)[0]))
         out[n] = cv
     for (left, right), fn in WIDE.items():
         cv = Canvas(256, 64)
@@ -2238,24 +2144,6 @@ def pbm_bytes(cv):
                 b = (b << 1) | (row[x + k] if x + k < cv.w else 0)
             out.append(b)
     return bytes(out)
-
-
-def read_pbm(data):
-    """Parse a P4 file written by pbm_bytes (no comments in the header)."""
-    parts = data.split(b"\n", 2)
-    if parts[0] != b"P4":
-        raise ValueError("not a binary PBM")
-    w, h = (int(v) for v in parts[1].split())
-    body = parts[2]
-    stride = (w + 7) // 8
-    if len(body) != stride * h:
-        raise ValueError("PBM body has %d bytes, expected %d"
-                         % (len(body), stride * h))
-    cv = Canvas(w, h)
-    for y in range(h):
-        for x in range(w):
-            cv.px[y * w + x] = (body[y * stride + x // 8] >> (7 - x % 8)) & 1
-    return cv
 
 
 def write_png(path, rows, w, h):
