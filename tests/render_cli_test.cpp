@@ -15,9 +15,16 @@ struct Result {
     std::string err;
 };
 
+// Per-test file names: ctest runs the tests of this file in parallel.
+std::string tmp(const std::string& suffix)
+{
+    std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    return (std::filesystem::temp_directory_path() / ("lumetta_cli_" + test + suffix)).string();
+}
+
 Result render(const std::string& args)
 {
-    std::string errPath = (std::filesystem::temp_directory_path() / "lumetta_cli_err.txt").string();
+    std::string errPath = tmp(".err");
     int rc = std::system((std::string(LUMETTA_RENDER) + " " + args + " >/dev/null 2>" + errPath).c_str());
     std::ifstream f(errPath);
     return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, std::string(std::istreambuf_iterator<char>(f), {})};
@@ -28,8 +35,6 @@ std::string readFile(const std::string& path)
     std::ifstream f(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(f), {});
 }
-
-const std::string out = (std::filesystem::temp_directory_path() / "lumetta_cli.pbm").string();
 
 TEST(RenderCli, UsageErrorsExitWith2AndOneLine)
 {
@@ -49,6 +54,7 @@ TEST(RenderCli, UsageErrorsExitWith2AndOneLine)
 
 TEST(RenderCli, EveryModuleWritesItsDisplay)
 {
+    std::string out = tmp(".pbm");
     for (int i = 0; i < ModuleCount; i++) {
         const ModuleEntry& m = moduleCatalogue[i];
         std::string arg = i >= 5 && i % 2 ? m.name : std::to_string(i);
@@ -67,7 +73,7 @@ TEST(RenderCli, EveryModuleWritesItsDisplay)
 
 TEST(RenderCli, InputsRunInOrder)
 {
-    std::string file = (std::filesystem::temp_directory_path() / "lumetta_cli_in.txt").string();
+    std::string file = tmp(".txt"), out = tmp(".pbm");
     std::ofstream(file, std::ios::binary) << "\r\x1b" "DI";
     ASSERT_EQ(render("--module PNL-G2 --bytes 1b4453 " + file + " --bytes '1b 52 53 00 00 00 00' --pbm " + out).status, 0);
     std::string pbm = readFile(out);
