@@ -60,9 +60,10 @@ void BM_DecodePenMode(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(stream.size()));
     KitDriverStop();
 }
-BENCHMARK(BM_DecodePenMode)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DecodePenMode)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// 93,184 bytes of ESC R I over random areas of PNL-G2.
+// 93,184 bytes of ESC R I over random areas of PNL-G2. Real time: the
+// interpreter runs on its own thread.
 void BM_InvertStreamG2(benchmark::State& state)
 {
     startModule(6);
@@ -78,7 +79,7 @@ void BM_InvertStreamG2(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(stream.size()));
     KitDriverStop();
 }
-BENCHMARK(BM_InvertStreamG2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InvertStreamG2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

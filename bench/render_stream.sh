@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Times lumetta-render end to end on a 93,184-byte stream of ESC R I over
+# random areas of PNL-G2. Usage: bench/render_stream.sh [build-dir]
+set -euo pipefail
+build=${1:-build}
+stream=$(mktemp)
+python3 - "$stream" <<'PY'
+import random, sys
+random.seed(1)
+out = bytearray(b"\r")
+while len(out) + 7 <= 93184:
+    out += b"\x1bRI" + bytes(random.randrange(128 if i % 2 == 0 else 64) for i in range(4))
+open(sys.argv[1], "wb").write(out)
+PY
+best=
+for i in 1 2 3 4 5; do
+  start=$(date +%s%N)
+  "$build/lumetta-render" --module PNL-G2 "$stream" --pbm /dev/null
+  ms=$(( ($(date +%s%N) - start) / 1000000 ))
+  if [ -z "$best" ] || [ "$ms" -lt "$best" ]; then best=$ms; fi
+done
+rm -f "$stream"
+echo "lumetta-render, 93,184 bytes of ESC R I on PNL-G2: best of 5: ${best} ms"
