@@ -28,10 +28,6 @@ constexpr uint8_t ESC = 0x1B;
 // event, so that every run ends.
 constexpr long MaxBusyPasses = 10000;
 
-bool stopping()
-{
-    return kit.request.load(std::memory_order_relaxed) != 0 || kit.quit.load(std::memory_order_relaxed);
-}
 
 // Menu items that only make sense with a starter board attached.
 void showBoardMenus(bool open)
@@ -128,6 +124,11 @@ void restart()
 
 } // namespace
 
+bool KitStopping()
+{
+    return kit.request.load(std::memory_order_relaxed) != 0 || kit.quit.load(std::memory_order_relaxed);
+}
+
 void initKitVar()
 {
     kit.idleCounter = 0;
@@ -155,7 +156,7 @@ void KitLoop(void*)
         restart();
         startPowerOnMacro();
         kit.tickEnable = 1;
-        while (!stopping()) {
+        while (!KitStopping()) {
             for (;;) {
                 bool atRest = makro.depth == 0;
                 if (atRest) {
@@ -167,7 +168,7 @@ void KitLoop(void*)
                     break;
                 KitIdle(atRest);
             }
-            if (stopping())
+            if (KitStopping())
                 break;
             if (kit.cur != ESC) {
                 TerminalOut(kit.cur);
@@ -182,7 +183,7 @@ void KitLoop(void*)
 
 int GetDat()
 {
-    if (stopping()) {
+    if (KitStopping()) {
         kit.cur = 0;
         return 1;
     }
@@ -342,12 +343,12 @@ void KitIdle(bool idleWork)
 
 void KitWaitTicks(int ticks)
 {
-    for (int i = 0; i < ticks && !stopping(); i++) {
+    for (int i = 0; i < ticks && !KitStopping(); i++) {
         std::unique_lock<std::mutex> l(kitSync.m);
         kitSync.waitTick = kitSync.ticks;
         kitSync.state = KitSync::TickWait;
         kitSync.parked.notify_all();
-        kitSync.wake.wait(l, [] { return kitSync.ticks != kitSync.waitTick || stopping(); });
+        kitSync.wake.wait(l, [] { return kitSync.ticks != kitSync.waitTick || KitStopping(); });
         kitSync.state = KitSync::Running;
     }
 }

@@ -46,6 +46,10 @@ uint8_t WaitZoom();
 
 void Kit100msInterrupt();
 
+// True while a restart or quit is pending: every reader then returns 0 at
+// once, so commands that read long runs of bytes may stop early.
+bool KitStopping();
+
 // Posts a request word (1 or 2) to the interpreter and wakes it.
 void KitRequest(int value);
 // Wakes the interpreter after new input or a changed flag.

@@ -61,6 +61,8 @@ void BLGbildGrey()
     // layers follow the mask; otherwise layer 2 repeats layer 1.
     int read = hasMask + 1 + (planes - hasMask == 2);
     long planeSize = static_cast<long>((w + 7) / 8) * h;
-    for (long i = 0, n = planeSize * read; i < n; i++)
+    // A picture may announce gigabytes; after a restart there is no point
+    // in counting them down as zeros.
+    for (long i = 0, n = planeSize * read; i < n && !KitStopping(); i++)
         WaitDat();
 }
