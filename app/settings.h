@@ -1,6 +1,7 @@
 // The settings of the simulator (section "Lumetta" of the settings file),
 // with their defaults.
 #pragma once
+#include <string>
 
 struct Settings {
     int xpos = 100, ypos = 60;
@@ -21,5 +22,13 @@ struct Settings {
 
 extern Settings settings;
 
-// Brings values that index tables into their ranges.
+// Brings values that index tables into their ranges: a module, colour or
+// zoom outside them takes its default, a font other than B or C is A.
 void SettingsClamp(Settings& s);
+
+// Reads section "Lumetta" of the settings file; missing keys and values that
+// are no number keep their defaults.
+void GetPrivateProfile(const std::string& path);
+// Writes the settings back, keeping everything else in the file. "TrayIcon"
+// and "admin" are never written, "voltX" and "voltY" only in admin mode.
+bool WritePrivateProfile(const std::string& path);
