@@ -10,6 +10,7 @@
 // instead of wrapping to 255.
 struct Area {
     int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    bool operator==(const Area&) const = default;
 };
 
 struct Display {

@@ -1,6 +1,7 @@
 #include "graphics/bild.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "graphics/bereich.h"
@@ -45,13 +46,43 @@ void BildLoad(BildSource source, int n)
     UpdateAktBer();
 }
 
+namespace {
+
+// Glyphs come from memory: one copy instead of a call per byte.
+void readBytes(BildSource source, uint8_t* dst, int n)
+{
+    if (source != BildFromMemory) {
+        for (int i = 0; i < n; i++)
+            dst[i] = nextbilddat(source);
+        return;
+    }
+    int have = bild.mem < bild.memEnd ? static_cast<int>(std::min<ptrdiff_t>(bild.memEnd - bild.mem, n)) : 0;
+    if (have > 0)
+        std::memcpy(dst, bild.mem, have);
+    std::memset(dst + have, 0, n - have);
+    bild.mem += have;
+}
+
+// A source byte stretched by zoom z fills exactly z bytes of the zoom line:
+// zoomed[z][b] holds them in its low 8 z bits, first byte highest.
+constexpr auto zoomed = [] {
+    std::array<std::array<uint32_t, 256>, 5> t{};
+    for (int z = 1; z <= 4; z++)
+        for (int b = 0; b < 256; b++)
+            for (int k = 7; k >= 0; k--)
+                for (int i = 0; i < z; i++)
+                    t[z][b] = t[z][b] << 1 | ((b >> k) & 1);
+    return t;
+}();
+
+} // namespace
+
 void GetBildDat(BildSource source, int rotation)
 {
     int w = bild.width, h = bild.height;
     int srcRow = (w + 7) / 8;
     if (rotation == 0) {
-        for (int i = 0, n = srcRow * h; i < n; i++)
-            bild.buf[i] = nextbilddat(source);
+        readBytes(source, bild.buf, srcRow * h);
         return;
     }
     // The source's top row becomes the left column, its left column the
@@ -74,6 +105,10 @@ void GetBildDat(BildSource source, int rotation)
 void BildDat()
 {
     Area& a = disp.akt;
+    if (a.x1 < 0 || a.y1 < 0) {   // only the right and bottom edges cut
+        bild.visWidth = bild.visHeight = 0;
+        return;
+    }
     a.x2 = std::min(a.x1 + bild.width * bild.zoomX - 1, disp.lastCol);
     a.y2 = std::min(a.y1 + bild.height * bild.zoomY - 1, disp.lastRow);
     bild.visWidth = a.x2 - a.x1 + 1;
@@ -82,16 +117,12 @@ void BildDat()
 
 void getZoomZeile(const uint8_t* row)
 {
+    int z = bild.zoomX;
     int n = (bild.visWidth + 7) / 8;
-    if (bild.zoomX == 1) {
-        std::memcpy(bild.zoomLine, row, n);
-        return;
-    }
-    std::memset(bild.zoomLine, 0, n);
-    for (int c = 0; c < bild.visWidth; c++) {
-        int s = c / bild.zoomX;
-        if (row[s >> 3] & (0x80 >> (s & 7)))
-            bild.zoomLine[c >> 3] |= static_cast<uint8_t>(0x80 >> (c & 7));
+    for (int o = 0, i = 0; o < n; i++) {
+        uint32_t v = zoomed[z][row[i]];
+        for (int j = z - 1; j >= 0 && o < n; j--)
+            bild.zoomLine[o++] = static_cast<uint8_t>(v >> 8 * j);
     }
 }
 

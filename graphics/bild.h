@@ -5,10 +5,11 @@
 #pragma once
 #include <cstdint>
 
+// Where picture bytes come from; the numbers are the firmware's.
 enum BildSource {
-    BildFromInput = 1,
-    BildFromImage = 4,
-    BildFromMemory = 5,
+    BildFromMemory = 1,   // bild.mem up to bild.memEnd, then zeros
+    BildFromImage = 4,    // the data image from its read cursor
+    BildFromInput = 8,    // the interpreter's input, waiting for each byte
 };
 
 struct Bild {
@@ -16,7 +17,7 @@ struct Bild {
     int32_t width = 0;             // 1..256
     int32_t height = 0;            // 0..255
     uint8_t buf[BufSize] = {};     // rows of (width + 7) / 8 bytes
-    uint8_t zoomX = 1, zoomY = 1;
+    uint8_t zoomX = 1, zoomY = 1;  // 1..4
     uint8_t mode = 4;
     int32_t visWidth = 0, visHeight = 0;
     uint8_t zoomLine[80] = {};     // one enlarged row, up to 640 pixels
@@ -36,5 +37,8 @@ void GetBildDat(BildSource source, int rotation);
 // Places the picture at the current area's (x1, y1) and cuts it at the
 // display's edges; the current area becomes the visible rectangle.
 void BildDat();
+// Draws the placed picture from `buffer` (rows of (width + 7) / 8 bytes)
+// under bild.mode, enlarged by the zoom. No redraw.
 void BildDraw(const uint8_t* buffer);
+// Enlarges one picture row by zoom x into the zoom line, visible width bits.
 void getZoomZeile(const uint8_t* row);
