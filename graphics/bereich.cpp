@@ -151,33 +151,63 @@ void GetBereichDat(uint8_t* buffer)
     }
 }
 
+namespace {
+
+inline uint8_t linkBits(int mode, uint8_t p, uint8_t b)
+{
+    switch (mode) {
+    case 1: return p | b;
+    case 2: return static_cast<uint8_t>(p & ~b);
+    case 3: return p ^ b;
+    case 4: return b;
+    case 5: return static_cast<uint8_t>(~b);
+    case 6: return 0x00;
+    case 7: return 0xFF;
+    default: return p;
+    }
+}
+
+// One instance per mode keeps the switch out of the byte loop.
+template <int Mode>
+void putRow(uint8_t* row, int x1, int x2, const uint8_t* bits)
+{
+    int c1 = x1 >> 3, c2 = x2 >> 3, s = x1 & 7;
+    int n = (x2 - x1) / 8 + 1;
+    // Display byte c1 + i takes its pixels from bytes i - 1 and i of `bits`;
+    // those before x1 or past the last byte are masked off anyway.
+    auto src = [&](int i) {
+        unsigned hi = i > 0 ? bits[i - 1] : 0, lo = i < n ? bits[i] : 0;
+        return static_cast<uint8_t>((hi << 8 | lo) >> s);
+    };
+    auto put = [&](int c, uint8_t b, uint8_t m) {
+        row[c] = static_cast<uint8_t>((row[c] & ~m) | (linkBits(Mode, row[c], b) & m));
+    };
+    uint8_t first = static_cast<uint8_t>(0xFF >> s), last = static_cast<uint8_t>(0xFF << (7 - (x2 & 7)));
+    if (c1 == c2) {
+        put(c1, src(0), first & last);
+        return;
+    }
+    put(c1, src(0), first);
+    for (int c = c1 + 1, i = 1; c < c2; c++, i++)
+        row[c] = linkBits(Mode, row[c], static_cast<uint8_t>((bits[i - 1] << 8 | bits[i]) >> s));
+    put(c2, src(c2 - c1), last);
+}
+
+} // namespace
+
 void PutBits(int y, int x1, int x2, const uint8_t* bits, int mode)
 {
-    if (mode < 1 || mode > 7 || x1 > x2)
+    if (x1 > x2)
         return;
     uint8_t* row = disp.mem + y * disp.bytesPerRow;
-    int bitBytes = (x2 - x1) / 8 + 1;
-    int c1 = x1 >> 3, c2 = x2 >> 3;
-    for (int c = c1; c <= c2; c++) {
-        uint8_t m = 0xFF;
-        if (c == c1)
-            m &= static_cast<uint8_t>(0xFF >> (x1 & 7));
-        if (c == c2)
-            m &= static_cast<uint8_t>(0xFF << (7 - (x2 & 7)));
-        // Display pixel 8c + k takes bit 8c + k - x1; before x1 only the
-        // first byte reaches, and those bits are masked off.
-        int off = 8 * c - x1;
-        uint8_t b = off >= 0 ? BitsAt(bits, bitBytes, off) : static_cast<uint8_t>(bits[0] >> -off);
-        uint8_t& p = row[c];
-        switch (mode) {
-        case 1: p |= b & m; break;
-        case 2: p &= static_cast<uint8_t>(~(b & m)); break;
-        case 3: p ^= b & m; break;
-        case 4: p = static_cast<uint8_t>((p & ~m) | (b & m)); break;
-        case 5: p = static_cast<uint8_t>((p & ~m) | (~b & m)); break;
-        case 6: p &= static_cast<uint8_t>(~m); break;
-        case 7: p |= m; break;
-        }
+    switch (mode) {
+    case 1: putRow<1>(row, x1, x2, bits); break;
+    case 2: putRow<2>(row, x1, x2, bits); break;
+    case 3: putRow<3>(row, x1, x2, bits); break;
+    case 4: putRow<4>(row, x1, x2, bits); break;
+    case 5: putRow<5>(row, x1, x2, bits); break;
+    case 6: putRow<6>(row, x1, x2, bits); break;
+    case 7: putRow<7>(row, x1, x2, bits); break;
     }
 }
 

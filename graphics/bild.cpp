@@ -132,13 +132,18 @@ void BildDraw(const uint8_t* buffer)
     int rowBytes = (bild.width + 7) / 8;
     int repeat = 0;
     const uint8_t* src = buffer;
+    const uint8_t* line = src;
     for (int r = 0; r < bild.visHeight; r++) {
         if (repeat == 0) {
-            getZoomZeile(src);
+            line = src;
+            if (bild.zoomX > 1) {   // at zoom 1 the row itself will do
+                getZoomZeile(src);
+                line = bild.zoomLine;
+            }
             src += rowBytes;
             repeat = bild.zoomY;
         }
-        PutBits(a.y1 + r, a.x1, a.x2, bild.zoomLine, bild.mode);
+        PutBits(a.y1 + r, a.x1, a.x2, line, bild.mode);
         repeat--;
     }
 }
