@@ -122,4 +122,20 @@ void BM_RectangleRedrawOnly(benchmark::State& state)
 }
 BENCHMARK(BM_RectangleRedrawOnly);
 
+// A terminal scroll on the largest module: everything up by one 8-pixel
+// line, then at an odd column offset.
+void BM_CopyBereich(benchmark::State& state)
+{
+    SetDisplaySize(256, 64);
+    int dx = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        disp.akt = {dx, 8, 255, 63};
+        disp.xt = 0;
+        disp.yt = 0;
+        CopyBereich();
+        benchmark::DoNotOptimize(disp.mem[0]);
+    }
+}
+BENCHMARK(BM_CopyBereich)->Arg(0)->Arg(3);
+
 } // namespace

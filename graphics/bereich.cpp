@@ -140,14 +140,18 @@ void GetBereichDat(uint8_t* buffer)
 {
     const Area& a = disp.akt;
     int rowBytes = (a.x2 - a.x1) / 8 + 1;
-    int w = a.x2 - a.x1 + 1;
+    int c = a.x1 >> 3, s = a.x1 & 7;
+    // The area ends inside the display row, so byte i + 1 of it exists for
+    // every byte but possibly the last.
+    int last = rowBytes - 1, have = disp.bytesPerRow - c;
+    uint8_t tail = static_cast<uint8_t>(0xFF << (7 - ((a.x2 - a.x1) & 7)));
     for (int y = a.y1; y <= a.y2; y++) {
-        const uint8_t* s = disp.mem + y * disp.bytesPerRow;
+        const uint8_t* src = disp.mem + y * disp.bytesPerRow + c;
         uint8_t* d = buffer + (y - a.y1) * rowBytes;
-        for (int i = 0; i < rowBytes; i++)
-            d[i] = BitsAt(s, disp.bytesPerRow, a.x1 + 8 * i);
-        if (w & 7)
-            d[rowBytes - 1] &= static_cast<uint8_t>(0xFF << (8 - (w & 7)));
+        for (int i = 0; i < last; i++)
+            d[i] = static_cast<uint8_t>((src[i] << 8 | src[i + 1]) << s >> 8);
+        unsigned lo = last + 1 < have ? src[last + 1] : 0;
+        d[last] = static_cast<uint8_t>((src[last] << 8 | lo) << s >> 8) & tail;
     }
 }
 
