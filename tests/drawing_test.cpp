@@ -10,7 +10,7 @@
 #include "render/winbitmap.h"
 #include "tests/fixture.h"
 
-void PrintTo(const Area& a, std::ostream* os)
+static void PrintTo(const Area& a, std::ostream* os)
 {
     *os << "(" << a.x1 << ", " << a.y1 << ", " << a.x2 << ", " << a.y2 << ")";
 }
@@ -73,7 +73,6 @@ struct DrawTest : KitTest {
             EXPECT_EQ(DisplayAscii(w.x1, w.y1, w.x2, w.y2), s.expect) << s.what;
         }
     }
-
 };
 
 TEST_F(DrawTest, PointsAndLinesWithPens)
@@ -230,15 +229,15 @@ TEST_F(DrawTest, RectangleRedrawsItsBandsInOrder)
     EXPECT_EQ(drawn, windowRects({{0, 0, 9, 0}, {0, 1, 9, 1}}));
 }
 
+struct WideDrawTest : DrawTest {
+    void SetUp() override { start(PNL_G11); }
+};
+
 // The stepper against its closed form, for random lines and pens on a
 // 256 x 64 display: at column x1 + k of a flat line the pen sits in row
 // y1 + s floor(kM / N), at row y1 + sk of a steep line in column
 // x1 + floor(kN / M). Drawing inverts, so a pixel covered twice would show
 // as a hole; the update area must be the bounding box of what was drawn.
-struct WideDrawTest : DrawTest {
-    void SetUp() override { start(PNL_G11); }
-};
-
 TEST_F(WideDrawTest, LinesMatchTheirClosedForm)
 {
     const int W = 256, H = 64;
