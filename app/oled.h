@@ -3,6 +3,8 @@
 #pragma once
 #include <string>
 
+#include "assets/embedded.h"
+
 struct ModuleEntry {
     const char* name;        // "PNL-T1", "PNL-G1", ...
     const char* menuText;
@@ -17,6 +19,8 @@ struct ModuleEntry {
     bool i2c;
     const char* preview;     // preview file beside the program
     const char* title;       // window title, %c = colour letter
+    const EmbeddedBlob* photo;   // the module photograph, an 8-bit BMP
+    const EmbeddedBlob* mask;    // the round module's visible circle, or null
 };
 
 constexpr int ModuleCount = 17;
@@ -45,8 +49,14 @@ extern Oled oled;
 // "PNL-G2"; -1 when it names no module.
 int ModuleIndexFromName(const std::string& s);
 
-// Selects the module of settings.module.
+// The "&OLED" menu item of a catalogue entry: label, tab, accelerator.
+std::string ModuleMenuText(int index);
+
+// Selects the module of settings.module (brought into range first): its
+// values, photograph, bitmaps and, when the window exists, the window.
 void NewOled(int windowExists);
+// Sizes the window's client area to the photograph at the module's zoom.
+void ResizeOled();
 void SetTitle();
 void CheckMenuModule();
 // The title SetTitle would set.

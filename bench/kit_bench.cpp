@@ -11,6 +11,7 @@
 #include "kit/extflash.h"
 #include "kit/kitdriver.h"
 #include "platform/host_headless.h"
+#include "render/palette.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ void startModule(int module)
     settings = Settings{};
     settings.module = module;
     LoadDataImage(nullptr, 0, nullptr);
+    InitPalette();
     NewOled(0);
     KitDriverStart();
     KitDriverInput(std::string("\x1bTC") + '\0');

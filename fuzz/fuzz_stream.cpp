@@ -9,6 +9,7 @@
 #include "kit/extflash.h"
 #include "kit/kitdriver.h"
 #include "platform/host_headless.h"
+#include "render/palette.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -19,6 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     settings.module = data[0] % ModuleCount;
     settings.greymode = data[0] >> 7;
     LoadDataImage(nullptr, 0, nullptr);
+    InitPalette();
     NewOled(0);
     KitDriverStart();
     data++;

@@ -3,14 +3,30 @@
 // (tests, lumetta-render). Calls may arrive from the interpreter thread.
 #pragma once
 #include <cstdint>
+#include <vector>
+
+// A rectangle of window pixels; right and bottom are exclusive.
+struct HostRect {
+    int left, top, right, bottom;
+    bool operator==(const HostRect&) const = default;
+};
 
 // Repaints a rectangle of the main window, in window pixels; right and
 // bottom are exclusive.
 void Host_Repaint(int left, int top, int right, int bottom);
-// Sizes the main window to the current module's photograph and zoom.
-void Host_ResizeToModule();
+// Sizes the main window so that its client area is width x height window
+// pixels, keeping its top-left corner; a menu bar that wraps onto a second
+// line must not take height from the client area.
+void Host_ResizeToModule(int width, int height);
+// Clips the main window to the union of the rectangles, given in client
+// pixels; the caption and the menu bar lie outside them.
+void Host_SetRegion(const std::vector<HostRect>& rects, bool redraw);
+// Removes the clipping: the whole window with its frame shows again.
+void Host_ClearRegion(bool redraw);
 void Host_SetTitle(const char* title);
 void Host_MenuEnable(int id, bool enabled);
+// Enables a popup of the menu bar by its position (0 is "&File").
+void Host_MenuEnableTop(int position, bool enabled);
 void Host_MenuCheck(int id, bool checked);
 // Message box with the caption "Error: QV Lumetta".
 void Host_ShowError(const char* text);

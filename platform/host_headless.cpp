@@ -29,9 +29,23 @@ void Host_Repaint(int left, int top, int right, int bottom)
         h.repaints.push_back(r);
 }
 
-void Host_ResizeToModule()
+void Host_ResizeToModule(int width, int height)
 {
     headlessHost.resizes++;
+    headlessHost.clientWidth = width;
+    headlessHost.clientHeight = height;
+}
+
+void Host_SetRegion(const std::vector<HostRect>& rects, bool)
+{
+    headlessHost.regionSet = true;
+    headlessHost.region = rects;
+}
+
+void Host_ClearRegion(bool)
+{
+    headlessHost.regionSet = false;
+    headlessHost.region.clear();
 }
 
 void Host_SetTitle(const char* title)
@@ -42,6 +56,11 @@ void Host_SetTitle(const char* title)
 void Host_MenuEnable(int id, bool enabled)
 {
     headlessHost.enabled[id] = enabled;
+}
+
+void Host_MenuEnableTop(int position, bool enabled)
+{
+    headlessHost.topEnabled[position] = enabled;
 }
 
 void Host_MenuCheck(int id, bool checked)

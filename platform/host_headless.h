@@ -5,10 +5,7 @@
 #include <string>
 #include <vector>
 
-struct HostRect {
-    int left, top, right, bottom;
-    bool operator==(const HostRect&) const = default;
-};
+#include "platform/host.h"
 
 struct HeadlessHost {
     bool recordRepaints = false;   // keep every rectangle (tests only; unbounded)
@@ -16,8 +13,12 @@ struct HeadlessHost {
     long repaintCount = 0;
     HostRect repaintUnion{0, 0, 0, 0};   // bounding box since the last reset
     int resizes = 0;
+    int clientWidth = 0, clientHeight = 0;   // the last resize
+    bool regionSet = false;
+    std::vector<HostRect> region;
     std::string title;
     std::map<int, bool> enabled;
+    std::map<int, bool> topEnabled;   // menu-bar popups by position
     std::map<int, bool> checked;
     std::vector<std::string> errors;
     bool echoErrors = false;       // also print errors on stderr

@@ -13,6 +13,7 @@
 #include "kit/kitmain.h"
 #include "kit/kitsync.h"
 #include "platform/host_headless.h"
+#include "render/palette.h"
 
 // Module indexes used by the tests.
 constexpr int PNL_T1_4x20 = 0;
@@ -37,6 +38,7 @@ protected:
         settings = Settings{};
         settings.module = module;
         LoadDataImage(nullptr, 0, nullptr);
+        InitPalette();
         NewOled(0);
         std::fill(std::begin(disp.mem), std::end(disp.mem), 0);
     }

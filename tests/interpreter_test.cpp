@@ -18,7 +18,8 @@ TEST_F(KitTest, StartUpClearsTheDisplayAndIdles)
     begin();
     EXPECT_EQ(LitPixels(), 0);
     EXPECT_EQ(kit.tickEnable, 1);
-    EXPECT_EQ(headlessHost.repaintUnion, (HostRect{0, 0, 256, 128}));   // whole display at zoom 2
+    // The whole display at zoom 2, from the display origin (5, 21).
+    EXPECT_EQ(headlessHost.repaintUnion, (HostRect{10, 42, 266, 170}));
 }
 
 TEST_F(KitTest, LettersAreCaseInsensitive)

@@ -13,12 +13,16 @@
 #include "kit/extflash.h"
 #include "kit/kitdriver.h"
 #include "platform/host_headless.h"
+#include "platform/png.h"
+#include "render/palette.h"
+#include "render/skin.h"
 
 namespace {
 
 const char usage[] =
     "Usage: lumetta-render [--module M] [--image FILE] [--ticks N] [--pbm OUT] [--png OUT]\n"
-    "                      [--color C] [--zoom Z] [--grey] [--bytes HEX]... [FILE]...\n"
+    "                      [--display-png OUT] [--color C] [--zoom Z] [--grey]\n"
+    "                      [--bytes HEX]... [FILE]...\n"
     "Runs command files and bytes through the QV Lumetta firmware emulation and\n"
     "writes the display.\n"
     "\n"
@@ -27,7 +31,11 @@ const char usage[] =
     "  --bytes HEX    raw input bytes as hex pairs, blanks allowed (\"1b 44 53\")\n"
     "  --pbm OUT      write display memory as a binary PBM (1 = lit pixel)\n"
     "  --image FILE   use this data image instead of the built-in one\n"
-    "  --png OUT, --color C, --zoom Z, --grey   window image options\n"
+    "  --png OUT      write the window image: photograph and display, at the module's zoom\n"
+    "  --display-png OUT  write the display alone, one pixel per display pixel\n"
+    "  --color C      module colour: yellow, white, blue, red, green or 0..4 (default yellow)\n"
+    "  --zoom Z       window zoom 1 or 2 (default 1)\n"
+    "  --grey         grey mode on: grey pictures (ESC U G, ESC U T) are drawn\n"
     "  FILE           a command or picture file, loaded as if opened from the menu\n"
     "  --help, --version\n"
     "Inputs run in command-line order; the interpreter runs until idle after each.\n";
@@ -76,6 +84,40 @@ bool parseCount(const std::string& s, long& out)
     return true;
 }
 
+// A colour by its menu name without the "LG " in front, or by its index.
+int colourIndex(const std::string& s)
+{
+    for (int i = 0; i < ModuleColourCount; i++)
+        if (s == std::strchr(moduleColours[i].menuText, ' ') + 1 || s == std::to_string(i))
+            return i;
+    return -1;
+}
+
+void writePng(const std::string& path, const RgbImage& img)
+{
+    if (!WritePng(path, img.width, img.height, img.pixels.data()))
+        fail("cannot write " + path);
+}
+
+// The client area as the window paints it.
+RgbImage windowImage()
+{
+    ClientSize c = SkinClientSize(oled.zoom);
+    RgbImage img(c.width, c.height);
+    DrawBitmaps(img, 0, 0, c.width, c.height, oled.zoom);
+    return img;
+}
+
+RgbImage displayImage()
+{
+    RgbImage img(disp.width, disp.height);
+    std::lock_guard<std::mutex> l(skin.lock);
+    for (int y = 0; y < img.height; y++)
+        for (int x = 0; x < img.width; x++)
+            img.at(x, y) = DibColour(skin.display, GetDIB256pix(x, y, skin.display));
+    return img;
+}
+
 void writePbm(const std::string& path)
 {
     std::ofstream f(path, std::ios::binary);
@@ -92,9 +134,9 @@ void writePbm(const std::string& path)
 int main(int argc, char** argv)
 {
     std::vector<Input> inputs;
-    std::string pbm;
+    std::string pbm, png, displayPng;
     long ticks = 0;
-    int module = Settings{}.module;
+    Settings chosen;
 
     for (int i = 1; i < argc; i++) {
         std::string a = argv[i];
@@ -111,8 +153,8 @@ int main(int argc, char** argv)
             return 0;
         } else if (a == "--module") {
             std::string m = value();
-            module = ModuleIndexFromName(m);
-            if (module < 0)
+            chosen.module = ModuleIndexFromName(m);
+            if (chosen.module < 0)
                 fail("unknown module '" + m + "' (0..16 or PNL-G1 .. PNL-G12)");
         } else if (a == "--ticks") {
             std::string n = value();
@@ -125,9 +167,23 @@ int main(int argc, char** argv)
             inputs.push_back({false, bytes});
         } else if (a == "--pbm") {
             pbm = value();
-        } else if (a == "--png" || a == "--color" || a == "--zoom" || a == "--image") {
-            fail(a + " is not available in this version");
+        } else if (a == "--png") {
+            png = value();
+        } else if (a == "--display-png") {
+            displayPng = value();
+        } else if (a == "--color") {
+            std::string c = value();
+            chosen.color = colourIndex(c);
+            if (chosen.color < 0)
+                fail("unknown colour '" + c + "' (yellow, white, blue, red, green or 0..4)");
+        } else if (a == "--zoom") {
+            std::string z = value();
+            if (z != "1" && z != "2")
+                fail("--zoom needs 1 or 2, not '" + z + "'");
+            chosen.zoomWindow = z[0] - '0';
         } else if (a == "--grey") {
+            chosen.greymode = 1;
+        } else if (a == "--image") {
             fail(a + " is not available in this version");
         } else if (a.size() > 1 && a[0] == '-') {
             fail("unknown option " + a + " (see --help)");
@@ -140,8 +196,9 @@ int main(int argc, char** argv)
     }
 
     headlessHost.echoErrors = true;
-    settings.module = module;
+    settings = chosen;
     LoadDataImage(nullptr, 0, nullptr);
+    InitPalette();
     NewOled(0);
     KitDriverStart();
     for (const Input& in : inputs) {
@@ -155,5 +212,9 @@ int main(int argc, char** argv)
 
     if (!pbm.empty())
         writePbm(pbm);
+    if (!png.empty())
+        writePng(png, windowImage());
+    if (!displayPng.empty())
+        writePng(displayPng, displayImage());
     return 0;
 }

@@ -1,0 +1,340 @@
+#include "render/skin.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "app/oled.h"
+#include "graphics/bereich.h"
+#include "platform/host.h"
+
+Skin skin;
+
+namespace {
+
+constexpr size_t FileHeader = 14;
+constexpr uint32_t InfoHeader = 40;
+
+uint32_t get(const uint8_t* p, int n)
+{
+    uint32_t v = 0;
+    for (int i = n - 1; i >= 0; i--)
+        v = v << 8 | p[i];
+    return v;
+}
+
+void put(uint8_t* p, uint32_t v, int n)
+{
+    for (int i = 0; i < n; i++)
+        p[i] = static_cast<uint8_t>(v >> 8 * i);
+}
+
+uint64_t strideOf(int64_t width, int bitCount)
+{
+    return (static_cast<uint64_t>(width) * bitCount + 31) / 32 * 4;
+}
+
+// Points the record into its block; the header at `offset` is already valid.
+void attach(Dib& d, size_t offset)
+{
+    d.header = d.block.data() + offset;
+    d.width = static_cast<int32_t>(get(d.header + 4, 4));
+    d.height = static_cast<int32_t>(get(d.header + 8, 4));
+    d.bitCount = static_cast<int>(get(d.header + 14, 2));
+    d.stride = static_cast<uint32_t>(strideOf(d.width, d.bitCount));
+    d.colours = reinterpret_cast<RGBQuad*>(d.header + InfoHeader);
+    d.bits = d.header + InfoHeader + 4 * d.colourCount;
+}
+
+// Finds the active area by the photograph's marker pixels and lays out the
+// photograph and the display bitmap over it; 0 when there is none.
+int placeBitmaps()
+{
+    Dib& p = skin.photo;
+    if (p.bitCount != 8 || p.width < 4)
+        return 0;
+    skin.key = GetDIB256pix(0, 0, p);
+    skin.fringe = GetDIB256pix(1, 0, p);
+    skin.glass = GetDIB256pix(2, 0, p);
+    skin.marker = GetDIB256pix(3, 0, p);
+    if (std::max({skin.key, skin.fringe, skin.glass, skin.marker}) >= p.colourCount)
+        return 0;
+    for (int x = 1; x < 4; x++)
+        PutDIB256pix(x, 0, static_cast<uint8_t>(skin.key), p);
+    skin.keyColour = p.colours[skin.key];
+    skin.fringeColour = p.colours[skin.fringe];
+    setRGB(&p.colours[skin.marker], 0, 0, 0);
+
+    auto isMarker = [&p](int x, int y) { return GetDIB256pix(x, y, p) == skin.marker; };
+    auto firstMarkerRow = [&](int x, int rows) {
+        for (int y = 0; y < rows; y++)
+            if (isMarker(x, y))
+                return y;
+        return -1;
+    };
+    int x = p.width / 2;
+    int y1 = firstMarkerRow(x, std::min(disp.height, p.height));
+    if (y1 < 0) {
+        x = p.width / 3;
+        y1 = firstMarkerRow(x, p.height);
+    }
+    if (y1 < 0)
+        return 0;
+    int y2 = y1;
+    while (y2 + 1 < p.height && isMarker(x, y2 + 1))
+        y2++;
+    int ym = y1 + (y2 - y1) / 2, x1 = x;
+    while (x1 > 0 && isMarker(x1 - 1, ym))
+        x1--;
+    int dot = (y2 - y1 + 1) / disp.height;
+    if (dot == 0)
+        return 0;
+
+    p.scale = dot;
+    p.logicalWidth = p.width / dot;
+    p.logicalHeight = p.height / dot;
+    p.placement = {0, 0, static_cast<int32_t>(p.logicalWidth) - 1, static_cast<int32_t>(p.logicalHeight) - 1};
+    if (!CreateDib(skin.display, disp.width, disp.height, 256))
+        return 0;
+    skin.display.placement = {x1 / dot, y1 / dot, x1 / dot + disp.lastCol, y1 / dot + disp.lastRow};
+    return 1;
+}
+
+// Where picture coordinate a of the photograph lies in the window.
+int toWindow(int a, int zoom, int dot)
+{
+    return a * zoom / dot;
+}
+
+// The module's outline as bands of rectangles: runs of other than the key
+// colour, row by row, with equal neighbouring rows merged.
+std::vector<HostRect> outline(int zoom)
+{
+    const Dib& p = skin.photo;
+    ClientSize c{static_cast<int>(p.logicalWidth) * zoom, static_cast<int>(p.logicalHeight) * zoom};
+    if (!p.bits)
+        return {{0, 0, c.width, c.height}};
+    int dot = static_cast<int>(p.scale);
+    std::vector<HostRect> rects;
+    std::vector<std::pair<int, int>> band, spans;
+    int bandTop = 0, bandBottom = 0;
+    auto flush = [&] {
+        for (auto [a, b] : band)
+            rects.push_back({a, bandTop, b, bandBottom});
+    };
+    for (int y = 0; y < p.height; y++) {
+        int top = toWindow(y, zoom, dot), bottom = std::min(toWindow(y + 1, zoom, dot), c.height);
+        if (top >= bottom)
+            continue;
+        spans.clear();
+        for (int x = 0; x < p.width;) {
+            bool key = GetDIB256pix(x, y, p) == skin.key;
+            int a = x;
+            while (x < p.width && (GetDIB256pix(x, y, p) == skin.key) == key)
+                x++;
+            int l = toWindow(a, zoom, dot), r = std::min(toWindow(x, zoom, dot), c.width);
+            if (!key && l < r)
+                spans.emplace_back(l, r);
+        }
+        if (spans == band && top == bandBottom) {
+            bandBottom = bottom;
+            continue;
+        }
+        flush();
+        band = spans;
+        bandTop = top;
+        bandBottom = bottom;
+    }
+    flush();
+    return rects;
+}
+
+} // namespace
+
+int InitDib(Dib& d, std::vector<uint8_t> bmp)
+{
+    d = Dib{};
+    if (bmp.size() < FileHeader + InfoHeader || bmp[0] != 'B' || bmp[1] != 'M')
+        return 0;
+    const uint8_t* h = bmp.data() + FileHeader;
+    int64_t width = static_cast<int32_t>(get(h + 4, 4)), height = static_cast<int32_t>(get(h + 8, 4));
+    uint32_t bitCount = get(h + 14, 2), used = get(h + 32, 4);
+    if (get(h, 4) != InfoHeader || get(h + 16, 4) != 0 || width <= 0 || height <= 0 ||
+        (bitCount != 1 && bitCount != 4 && bitCount != 8))
+        return 0;
+    uint32_t colours = used ? used : 1u << bitCount;
+    if (colours > 1u << bitCount)
+        return 0;
+    if (FileHeader + InfoHeader + 4ull * colours + strideOf(width, bitCount) * height > bmp.size())
+        return 0;
+    d.block = std::move(bmp);
+    d.colourCount = colours;
+    attach(d, FileHeader);
+    return 1;
+}
+
+int CreateDib(Dib& d, int width, int height, int colours)
+{
+    int bitCount = colours == 2 ? 1 : colours == 16 ? 4 : colours == 256 ? 8 : 0;
+    if (bitCount == 0 || width <= 0 || height <= 0 || width > 32767 || height > 32767)
+        return 0;
+    d = Dib{};
+    d.block.assign(InfoHeader + 4 * colours + strideOf(width, bitCount) * height, 0);
+    uint8_t* h = d.block.data();
+    put(h, InfoHeader, 4);
+    put(h + 4, width, 4);
+    put(h + 8, height, 4);   // positive: rows bottom-up
+    put(h + 12, 1, 2);
+    put(h + 14, bitCount, 2);
+    put(h + 24, 5865, 4);   // pixels per metre, both ways
+    put(h + 28, 5865, 4);
+    d.colourCount = colours;
+    attach(d, 0);
+    return 1;
+}
+
+void PutDIB256pix(int x, int y, uint8_t value, Dib& d)
+{
+    if (d.bitCount == 8 && x >= 0 && y >= 0 && x < d.width && y < d.height)
+        d.bits[(d.height - y - 1) * d.stride + x] = value;
+}
+
+uint8_t GetDIB256pix(int x, int y, const Dib& d)
+{
+    if (d.bitCount == 8 && x >= 0 && y >= 0 && x < d.width && y < d.height)
+        return d.bits[(d.height - y - 1) * d.stride + x];
+    return 0;
+}
+
+uint32_t DibColour(const Dib& d, uint32_t index)
+{
+    if (index >= d.colourCount)
+        return 0;
+    const RGBQuad& c = d.colours[index];
+    return static_cast<uint32_t>(c.red) << 16 | c.green << 8 | c.blue;
+}
+
+int InitBitmaps(std::vector<uint8_t> photo, std::vector<uint8_t> mask)
+{
+    SetDisplaySize(oled.width, oled.height);
+    int ok;
+    {
+        std::lock_guard<std::mutex> l(skin.lock);
+        ok = InitDib(skin.photo, std::move(photo)) && placeBitmaps();
+        if (!ok) {
+            // Nothing to lay the display over: show the bare display.
+            skin.photo = Dib{};
+            skin.photo.logicalWidth = disp.width;
+            skin.photo.logicalHeight = disp.height;
+            CreateDib(skin.display, disp.width, disp.height, 256);
+            skin.display.placement = {0, 0, disp.lastCol, disp.lastRow};
+        }
+        Dib& m = skin.mask;
+        if (!InitDib(m, std::move(mask)) || m.bitCount != 1 || m.width != disp.width || m.height != disp.height)
+            m = Dib{};
+    }
+    SetPalette();
+    return ok;
+}
+
+void DrawBitmaps(RgbImage& dst, int left, int top, int right, int bottom, int zoom)
+{
+    int z = std::max(zoom, 1);
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    right = std::min(right, dst.width);
+    bottom = std::min(bottom, dst.height);
+    if (left >= right || top >= bottom)
+        return;
+    Rect r{left / z, top / z, (right - 1) / z, (bottom - 1) / z};
+    std::lock_guard<std::mutex> l(skin.lock);
+    DrawBitmap(dst, r, skin.photo, RasterOp::Copy, z);
+    // The active area of the photograph is black, so OR shows exactly the
+    // display bitmap's colours.
+    Rect d = skin.display.placement;
+    if (rect_intersect(&d, &r))
+        DrawBitmap(dst, d, skin.display, RasterOp::Or, z);
+}
+
+void DrawBitmap(RgbImage& dst, const Rect& logical, const Dib& d, RasterOp op, int zoom)
+{
+    if (!d.bits || d.bitCount != 8)
+        return;
+    int z = std::max(zoom, 1), s = static_cast<int>(d.scale);
+    uint32_t rgb[256];
+    for (uint32_t i = 0; i < 256; i++)
+        rgb[i] = DibColour(d, i);
+    // Window pixel o of a logical pixel shows picture pixels [from, to) of
+    // it: the average of a box when the picture is shrunk, the nearest pixel
+    // when it is enlarged. Every logical pixel maps alike, so painting part
+    // of the window gives the same pixels as painting all of it.
+    std::vector<int> from(z), to(z);
+    for (int o = 0; o < z; o++) {
+        from[o] = o * s / z;
+        to[o] = std::max(from[o] + 1, (o + 1) * s / z);
+    }
+    int lx1 = std::max(logical.left, 0), lx2 = std::min(logical.right, (dst.width - 1) / z);
+    int ly1 = std::max(logical.top, 0), ly2 = std::min(logical.bottom, (dst.height - 1) / z);
+    for (int ly = ly1; ly <= ly2; ly++) {
+        for (int oy = 0; oy < z && ly * z + oy < dst.height; oy++) {
+            int r0 = std::max((ly - d.placement.top) * s + from[oy], 0);
+            int r1 = std::min((ly - d.placement.top) * s + to[oy], d.height);
+            if (r0 >= r1)
+                continue;
+            uint32_t* out = &dst.at(0, ly * z + oy);
+            for (int lx = lx1; lx <= lx2; lx++) {
+                for (int ox = 0; ox < z && lx * z + ox < dst.width; ox++) {
+                    int c0 = std::max((lx - d.placement.left) * s + from[ox], 0);
+                    int c1 = std::min((lx - d.placement.left) * s + to[ox], d.width);
+                    if (c0 >= c1)
+                        continue;
+                    uint32_t colour;
+                    if (r1 - r0 == 1 && c1 - c0 == 1) {
+                        colour = rgb[GetDIB256pix(c0, r0, d)];
+                    } else {
+                        uint32_t sum[3] = {}, n = (r1 - r0) * (c1 - c0);
+                        for (int y = r0; y < r1; y++)
+                            for (int x = c0; x < c1; x++) {
+                                uint32_t v = rgb[GetDIB256pix(x, y, d)];
+                                sum[0] += v >> 16;
+                                sum[1] += v >> 8 & 0xFF;
+                                sum[2] += v & 0xFF;
+                            }
+                        colour = (sum[0] + n / 2) / n << 16 | (sum[1] + n / 2) / n << 8 | (sum[2] + n / 2) / n;
+                    }
+                    uint32_t& px = out[lx * z + ox];
+                    px = op == RasterOp::Or ? px | colour : colour;
+                }
+            }
+        }
+    }
+}
+
+ClientSize SkinClientSize(int zoom)
+{
+    std::lock_guard<std::mutex> l(skin.lock);
+    return {static_cast<int>(skin.photo.logicalWidth) * zoom, static_cast<int>(skin.photo.logicalHeight) * zoom};
+}
+
+void MakeRegion(int redraw)
+{
+    std::vector<HostRect> rects;
+    {
+        std::lock_guard<std::mutex> l(skin.lock);
+        // Key-coloured pixels that rounding leaves inside the outline pass
+        // for the module's edge.
+        if (skin.key < skin.photo.colourCount)
+            copyRGB(&skin.photo.colours[skin.key], &skin.fringeColour);
+        rects = outline(std::max(oled.zoom, 1));
+    }
+    Host_SetRegion(rects, redraw != 0);
+}
+
+void ClearRegion(int redraw)
+{
+    {
+        std::lock_guard<std::mutex> l(skin.lock);
+        if (skin.key < skin.photo.colourCount)
+            copyRGB(&skin.photo.colours[skin.key], &skin.keyColour);
+    }
+    Host_ClearRegion(redraw != 0);
+}
