@@ -148,6 +148,44 @@ std::vector<HostRect> outline(int zoom)
     return rects;
 }
 
+// Picture pixels [first, last) along one axis.
+struct Span {
+    int first, last;
+};
+
+// What each window pixel of logical pixels l1..l2 shows along one axis: a
+// box of picture pixels when the picture is shrunk, the nearest one when it
+// is enlarged. Every logical pixel maps alike, so painting part of the
+// window gives the same pixels as painting all of it.
+std::vector<Span> spans(int l1, int l2, int placement, int scale, int zoom, int size)
+{
+    std::vector<Span> v;
+    for (int l = l1; l <= l2; l++) {
+        int base = (l - placement) * scale;
+        for (int o = 0; o < zoom; o++) {
+            int from = o * scale / zoom, to = std::max(from + 1, (o + 1) * scale / zoom);
+            v.push_back({std::max(base + from, 0), std::min(base + to, size)});
+        }
+    }
+    return v;
+}
+
+// The mean colour of a box of an 8-bit picture, rounded.
+uint32_t average(const Dib& d, const uint32_t* rgb, Span rows, Span cols)
+{
+    if (rows.last - rows.first == 1 && cols.last - cols.first == 1)
+        return rgb[GetDIB256pix(cols.first, rows.first, d)];
+    uint32_t r = 0, g = 0, b = 0, n = (rows.last - rows.first) * (cols.last - cols.first);
+    for (int y = rows.first; y < rows.last; y++)
+        for (int x = cols.first; x < cols.last; x++) {
+            uint32_t v = rgb[GetDIB256pix(x, y, d)];
+            r += v >> 16;
+            g += v >> 8 & 0xFF;
+            b += v & 0xFF;
+        }
+    return (r + n / 2) / n << 16 | (g + n / 2) / n << 8 | (b + n / 2) / n;
+}
+
 } // namespace
 
 int InitDib(Dib& d, std::vector<uint8_t> bmp)
@@ -259,52 +297,21 @@ void DrawBitmap(RgbImage& dst, const Rect& logical, const Dib& d, RasterOp op, i
 {
     if (!d.bits || d.bitCount != 8)
         return;
-    int z = std::max(zoom, 1), s = static_cast<int>(d.scale);
+    int z = std::max(zoom, 1);
+    int lx1 = std::max(logical.left, 0), lx2 = std::min(logical.right, (dst.width - 1) / z);
+    int ly1 = std::max(logical.top, 0), ly2 = std::min(logical.bottom, (dst.height - 1) / z);
+    std::vector<Span> cols = spans(lx1, lx2, d.placement.left, d.scale, z, d.width);
+    std::vector<Span> rows = spans(ly1, ly2, d.placement.top, d.scale, z, d.height);
     uint32_t rgb[256];
     for (uint32_t i = 0; i < 256; i++)
         rgb[i] = DibColour(d, i);
-    // Window pixel o of a logical pixel shows picture pixels [from, to) of
-    // it: the average of a box when the picture is shrunk, the nearest pixel
-    // when it is enlarged. Every logical pixel maps alike, so painting part
-    // of the window gives the same pixels as painting all of it.
-    std::vector<int> from(z), to(z);
-    for (int o = 0; o < z; o++) {
-        from[o] = o * s / z;
-        to[o] = std::max(from[o] + 1, (o + 1) * s / z);
-    }
-    int lx1 = std::max(logical.left, 0), lx2 = std::min(logical.right, (dst.width - 1) / z);
-    int ly1 = std::max(logical.top, 0), ly2 = std::min(logical.bottom, (dst.height - 1) / z);
-    for (int ly = ly1; ly <= ly2; ly++) {
-        for (int oy = 0; oy < z && ly * z + oy < dst.height; oy++) {
-            int r0 = std::max((ly - d.placement.top) * s + from[oy], 0);
-            int r1 = std::min((ly - d.placement.top) * s + to[oy], d.height);
-            if (r0 >= r1)
+    for (size_t j = 0; j < rows.size() && ly1 * z + j < static_cast<size_t>(dst.height); j++) {
+        uint32_t* out = &dst.at(lx1 * z, ly1 * z + static_cast<int>(j));
+        for (size_t i = 0; i < cols.size() && lx1 * z + i < static_cast<size_t>(dst.width); i++) {
+            if (rows[j].first >= rows[j].last || cols[i].first >= cols[i].last)
                 continue;
-            uint32_t* out = &dst.at(0, ly * z + oy);
-            for (int lx = lx1; lx <= lx2; lx++) {
-                for (int ox = 0; ox < z && lx * z + ox < dst.width; ox++) {
-                    int c0 = std::max((lx - d.placement.left) * s + from[ox], 0);
-                    int c1 = std::min((lx - d.placement.left) * s + to[ox], d.width);
-                    if (c0 >= c1)
-                        continue;
-                    uint32_t colour;
-                    if (r1 - r0 == 1 && c1 - c0 == 1) {
-                        colour = rgb[GetDIB256pix(c0, r0, d)];
-                    } else {
-                        uint32_t sum[3] = {}, n = (r1 - r0) * (c1 - c0);
-                        for (int y = r0; y < r1; y++)
-                            for (int x = c0; x < c1; x++) {
-                                uint32_t v = rgb[GetDIB256pix(x, y, d)];
-                                sum[0] += v >> 16;
-                                sum[1] += v >> 8 & 0xFF;
-                                sum[2] += v & 0xFF;
-                            }
-                        colour = (sum[0] + n / 2) / n << 16 | (sum[1] + n / 2) / n << 8 | (sum[2] + n / 2) / n;
-                    }
-                    uint32_t& px = out[lx * z + ox];
-                    px = op == RasterOp::Or ? px | colour : colour;
-                }
-            }
+            uint32_t colour = average(d, rgb, rows[j], cols[i]);
+            out[i] = op == RasterOp::Or ? out[i] | colour : colour;
         }
     }
 }

@@ -5,8 +5,10 @@
 #include <fstream>
 #include <iterator>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "app/oled.h"
+#include "tests/png_read.h"
 
 namespace {
 
@@ -15,11 +17,13 @@ struct Result {
     std::string err;
 };
 
-// Per-test file names: ctest runs the tests of this file in parallel.
+// Per-test and per-process file names: ctest runs the tests of this file in
+// parallel, and other test runs may share the folder.
 std::string tmp(const std::string& suffix)
 {
     std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    return (std::filesystem::temp_directory_path() / ("lumetta_cli_" + test + suffix)).string();
+    return (std::filesystem::temp_directory_path() / ("lumetta_cli_" + std::to_string(getpid()) + "_" + test + suffix))
+        .string();
 }
 
 Result render(const std::string& args)
@@ -40,7 +44,8 @@ TEST(RenderCli, UsageErrorsExitWith2AndOneLine)
 {
     const char* bad[] = {
         "--module 17", "--module PNL-G13", "--module", "--ticks x", "--ticks -1", "--bytes 1b4", "--bytes zz",
-        "--frobnicate", "/nonexistent/file.txt",
+        "--frobnicate", "/nonexistent/file.txt", "--color purple", "--color 5", "--color", "--zoom 3",
+        "--zoom", "--png", "--display-png", "--png /nonexistent/dir/x.png",
     };
     for (const char* args : bad) {
         Result r = render(args);
@@ -81,6 +86,34 @@ TEST(RenderCli, InputsRunInOrder)
     EXPECT_EQ(static_cast<uint8_t>(pbm[start]), 0x80);
     EXPECT_EQ(pbm.find_first_not_of('\0', start + 1), std::string::npos);
     std::filesystem::remove(file);
+}
+
+// The window image is the client area at the module's zoom; the display
+// image one pixel per display pixel; both lit in the module colour.
+TEST(RenderCli, PngSizesAndColours)
+{
+    struct Case {
+        std::string args;
+        int width, height;
+        int x, y;   // a lit pixel
+        uint32_t lit;
+    };
+    const Case cases[] = {
+        {"--module PNL-G3 --png", 420, 273, (6 + 64) * 3, (19 + 32) * 3, 0xF0F000},
+        {"--module PNL-G3 --zoom 2 --color red --png", 840, 546, (6 + 64) * 6, (19 + 32) * 6, 0xF01928},
+        {"--module PNL-G12 --color 4 --display-png", 256, 64, 128, 32, 0x00F000},
+        {"--module 0 --color white --display-png", 240, 96, 120, 48, 0xD1D1D4},
+    };
+    std::string png = tmp(".png");
+    for (const Case& c : cases) {
+        ASSERT_EQ(render("--bytes '1b 44 53' " + c.args + " " + png).status, 0) << c.args;
+        PngPicture p = ReadPng(ReadFileBytes(png));
+        ASSERT_EQ(p.error, "") << c.args;
+        ASSERT_EQ(p.width, c.width) << c.args;
+        ASSERT_EQ(p.height, c.height) << c.args;
+        EXPECT_EQ(p.pixels[c.y * p.width + c.x], c.lit) << c.args;
+    }
+    std::filesystem::remove(png);
 }
 
 } // namespace
