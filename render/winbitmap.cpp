@@ -80,8 +80,14 @@ void ber2dib(int x1, int y1, int x2, int y2)
                     // 16 where the mask is clear, else 15 for a lit bit, else 0.
                     uint64_t px = (spread[s & m] & 15 * EveryByte) | (spread[~m & 0xFF] & 16 * EveryByte);
                     // The last byte may hold bits beyond the display's width;
-                    // the row has no room for them.
-                    std::memcpy(row + 8 * c, &px, std::min(8, disp.width - 8 * c));
+                    // the row has no room for them. (Whole bytes take a
+                    // fixed-size copy: a plain store, which ThreadSanitizer
+                    // sees; GCC leaves a short variable copy uninstrumented.)
+                    int n = disp.width - 8 * c;
+                    if (n >= 8)
+                        std::memcpy(row + 8 * c, &px, 8);
+                    else
+                        std::memcpy(row + 8 * c, &px, n);
                 }
             }
         }

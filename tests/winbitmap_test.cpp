@@ -238,20 +238,57 @@ TEST_F(WinBitmapTest, PaintWhileTheInterpreterDraws)
     settings.greymode = 1;
     begin();
     int zoom = oled.zoom;
+    HostRect area = window(0, 0, disp.lastCol, disp.lastRow);
     ClientSize c = SkinClientSize(zoom);
     std::atomic<bool> done{false};
+    std::atomic<int> paints{0};
     std::thread painter([&] {
         RgbImage img(c.width, c.height);
-        while (!done)
-            DrawBitmaps(img, 0, 0, c.width, c.height, zoom);
+        while (!done) {
+            DrawBitmaps(img, area.left, area.top, area.right, area.bottom, zoom);
+            paints++;
+        }
     });
+    while (paints == 0)
+        std::this_thread::yield();
     std::string stream;
     for (int i = 0; i < 200; i++)
         stream += esc("RI") + B(i % 128, i % 64, 127, 63) + esc("UG") + B(i % 100, i % 60, 4, 2) + bytes(4, i);
-    run(stream);
+    // Draw until a few paints have run alongside.
+    int before = paints;
+    for (int round = 0; round < 100 && paints - before < 5; round++)
+        run(stream);
     done = true;
     painter.join();
-    SUCCEED();
+    EXPECT_GE(paints - before, 5);
+}
+
+// A module change replaces the bitmaps on the interpreter thread while the
+// user interface may be painting them.
+TEST_F(WinBitmapTest, PaintWhileTheModuleChanges)
+{
+    prepare(PNL_G2);
+    begin();
+    int zoom = oled.zoom;
+    std::atomic<bool> done{false};
+    std::atomic<int> paints{0};
+    std::thread painter([&] {
+        while (!done) {
+            ClientSize c = SkinClientSize(zoom);
+            RgbImage img(c.width, c.height);
+            DrawBitmaps(img, 0, 0, c.width, c.height, zoom);
+            paints++;
+        }
+    });
+    for (int module : {13, 14, 5, 16, 0, PNL_G2}) {
+        settings.module = module;
+        KitDriverRequest(2);
+        run(esc("DS"));
+    }
+    done = true;
+    painter.join();
+    EXPECT_GT(paints, 0);
+    EXPECT_EQ(skin.display.width, 128);
 }
 
 } // namespace
