@@ -64,7 +64,7 @@ int placeBitmaps()
     skin.fringeColour = p.colours[skin.fringe];
     setRGB(&p.colours[skin.marker], 0, 0, 0);
 
-    auto isMarker = [&p](int x, int y) { return GetDIB256pix(x, y, p) == skin.marker; };
+    auto isMarker = [&](int x, int y) { return GetDIB256pix(x, y, p) == skin.marker; };
     auto firstMarkerRow = [&](int x, int rows) {
         for (int y = 0; y < rows; y++)
             if (isMarker(x, y))
