@@ -79,8 +79,8 @@ void ber2dib(int x1, int y1, int x2, int y2)
                     uint8_t m = mask ? mask[c] : 0xFF;
                     // 16 where the mask is clear, else 15 for a lit bit, else 0.
                     uint64_t px = (spread[s & m] & 15 * EveryByte) | (spread[~m & 0xFF] & 16 * EveryByte);
-                    // The last byte may hold bits beyond the display's width;
-                    // the row has no room for them. (Whole bytes take a
+                    // The last byte may hold bits beyond the display's width,
+                    // which the row need not have room for. (Whole bytes take a
                     // fixed-size copy: a plain store, which ThreadSanitizer
                     // sees; GCC leaves a short variable copy uninstrumented.)
                     int n = disp.width - 8 * c;
@@ -98,6 +98,7 @@ void ber2dib(int x1, int y1, int x2, int y2)
 void WindowDraw(int x1, int y1, int x2, int y2)
 {
     int z = oled.zoom;
+    // Read without the lock: the placement changes only on this thread.
     const Rect& o = skin.display.placement;
     Host_Repaint((o.left + x1) * z, (o.top + y1) * z, (o.left + x2) * z + z, (o.top + y2) * z + z);
     if (oled.graphicModuleId)
