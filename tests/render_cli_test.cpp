@@ -75,7 +75,7 @@ TEST(RenderCli, InputsRunInOrder)
 {
     std::string file = tmp(".txt"), out = tmp(".pbm");
     std::ofstream(file, std::ios::binary) << "\r\x1b" "DI";
-    ASSERT_EQ(render("--module PNL-G2 --bytes 1b4453 " + file + " --bytes '1b 52 53 00 00 00 00' --pbm " + out).status, 0);
+    ASSERT_EQ(render("--module PNL-G2 --bytes '1b 54 43 00 1b 44 53' " + file + " --bytes '1b 52 53 00 00 00 00' --pbm " + out).status, 0);
     std::string pbm = readFile(out);
     size_t start = pbm.size() - 16 * 64;
     EXPECT_EQ(static_cast<uint8_t>(pbm[start]), 0x80);

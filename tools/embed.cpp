@@ -37,7 +37,7 @@ int main(int argc, char** argv)
         }
         out += "static const uint8_t " + name + "_z[] = {";
         for (uLongf j = 0; j < zlen; j++)
-            out += (j % 24 ? "," : "\n") + std::to_string(z[j]);
+            out += (j == 0 ? "\n" : j % 24 ? "," : ",\n") + std::to_string(z[j]);
         out += "};\nextern const EmbeddedBlob " + name + ";\nconst EmbeddedBlob " + name + " = {" + name + "_z, " +
                std::to_string(zlen) + ", " + std::to_string(raw.size()) + "};\n";
     }
