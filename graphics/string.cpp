@@ -91,7 +91,7 @@ void StringOut(char alignment)
     for (int i = 0; i < t.count; i++) {
         ZeileOut(x, y, alignment, line);
         line += 3 + 2 * line[0];
-        int step = f.height * a.zoomY + (i + 1 < t.count ? f.lineSpacing : 0);
+        int step = f.height * a.zoomY + f.lineSpacing;
         if (a.rot == 0) {
             y += step;
             if (y > disp.lastRow)
