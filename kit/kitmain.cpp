@@ -204,6 +204,7 @@ int GetDat()
     }
     if (RbufHasData()) {
         kit.cur = getRbuf();
+        kitSync.busyPasses = 0;   // input is progress: however long, it runs to its end
         return 1;
     }
     return 0;

@@ -64,6 +64,14 @@ TEST_F(KitTest, UnknownLettersConsumeExactlyTheirBytes)
     }
 }
 
+TEST_F(KitTest, LongInputRunsToItsEnd)
+{
+    start();
+    run(std::string(30000, 'x') + ESC + "DS");
+    EXPECT_FALSE(RbufHasData());
+    EXPECT_EQ(LitPixels(), 128 * 64);
+}
+
 TEST_F(KitTest, CornersAreClampedAndOrdered)
 {
     start();
