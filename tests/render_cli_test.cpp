@@ -40,7 +40,7 @@ TEST(RenderCli, UsageErrorsExitWith2AndOneLine)
 {
     const char* bad[] = {
         "--module 17", "--module PNL-G13", "--module", "--ticks x", "--ticks -1", "--bytes 1b4", "--bytes zz",
-        "--frobnicate", "/nonexistent/file.txt",
+        "--frobnicate", "/nonexistent/file.txt", "--font D", "--font a", "--font",
     };
     for (const char* args : bad) {
         Result r = render(args);
