@@ -385,8 +385,9 @@ TEST_F(ImageFontTest, TheGraphicFontAfterAResetIsFont5)
 // Tables and glyphs that point past the image read as zeros.
 TEST_F(ImageFontTest, FontsNearTheImageEndNeverReadPastIt)
 {
-    // Header in the last 16 bytes: every glyph table entry lies beyond.
-    const uint8_t atEnd[] = {'F', 'H', '7', 1, 0, 255, 6, 8, 0, 3, 0, 0, 0, 0, 0, 0};
+    // Header in the last 16 bytes: the glyph table starts right after the
+    // image.
+    const uint8_t atEnd[] = {'F', 'H', '7', 1, 'A', 'Z', 6, 8, 0, 3, 0, 0, 0, 0, 0, 0};
     std::memcpy(flash.image + 0xFFF0, atEnd, sizeof atEnd);
     setEntry(6, 0xFFF0);
     run(esc("ZF") + B(6) + esc("DS"));
