@@ -1,10 +1,72 @@
 #include "graphics/font.h"
 
+#include <cstring>
+
+#include "app/oled.h"
+#include "app/settings.h"
+#include "assets/embedded.h"
+#include "kit/extflash.h"
+#include "platform/inflate.h"
+
+extern const EmbeddedBlob romFontA, romFontB, romFontC;
+
 Fonts fonts;
+
+namespace {
+
+constexpr uint32_t HeaderSize = 16;
+
+// Inflated on first use; a font that does not inflate stays zero, has no
+// "FH7" and is never selected.
+struct RomFonts {
+    uint8_t font[3][RomFontSize] = {};
+    RomFonts()
+    {
+        const EmbeddedBlob* blobs[] = {&romFontA, &romFontB, &romFontC};
+        for (int i = 0; i < 3; i++)
+            if (!UncompressInto(blobs[i]->data, blobs[i]->size, font[i], RomFontSize))
+                std::memset(font[i], 0, RomFontSize);
+    }
+};
+
+uint8_t byteAt(const FontRec& rec, uint32_t off)
+{
+    return off < rec.size ? rec.base[off] : 0;
+}
+
+} // namespace
+
+const uint8_t* RomFont(char letter)
+{
+    static const RomFonts roms;
+    int i = letter == 'B' ? 1 : letter == 'C' ? 2 : 0;
+    return roms.font[i];
+}
 
 void SetFont(int n, FontRec* rec)
 {
-    rec->number = static_cast<uint8_t>(n & 15);
+    n &= 15;
+    rec->number = static_cast<uint8_t>(n);
+    const uint8_t* base = fonts.rom;
+    uint32_t size = RomFontSize;
+    if (n != 0) {
+        uint32_t off = flash.image[2 * n] | flash.image[2 * n + 1] << 8;
+        if (off == 0xFFFF)
+            return;
+        base = flash.image + off;
+        size = ExtFlash::Size - off;
+    }
+    // A header cut off by the end of the image is no font either.
+    if (!base || size < HeaderSize || std::memcmp(base, "FH7", 3) != 0)
+        return;
+    rec->first = base[4];
+    rec->last = base[5];
+    rec->width = base[6];
+    rec->height = base[7];
+    rec->base = base;
+    rec->size = size;
+    rec->glyphTable = HeaderSize;
+    rec->glyphData = base[8] | base[9] << 8;
 }
 
 void SetGrafikFont(int n)
@@ -14,5 +76,19 @@ void SetGrafikFont(int n)
 
 void SetTermFont()
 {
+    fonts.rom = RomFont(oled.textModuleId ? settings.font : 'C');
     SetFont(0, &fonts.term);
+}
+
+uint8_t GlyphAdvance(const FontRec& rec, uint8_t code)
+{
+    if (code < rec.first || code > rec.last)
+        return 0;
+    return byteAt(rec, rec.glyphTable + 3 * (code - rec.first));
+}
+
+uint32_t GlyphOffset(const FontRec& rec, uint8_t code)
+{
+    uint32_t entry = rec.glyphTable + 3 * (code - rec.first);
+    return rec.glyphData + (byteAt(rec, entry + 1) | byteAt(rec, entry + 2) << 8);
 }

@@ -1,8 +1,20 @@
-// Graphic text: collecting a text command's string and drawing it.
+// Graphic text: a text command's string is collected into the line table,
+// then each line is aligned on its own and drawn glyph by glyph through the
+// picture routines.
 #pragma once
+#include <cstdint>
 
-// Reads the text of ESC Z L/C/R from the input into the line table.
+#include "graphics/font.h"
+
+// The next byte of a text, from the input (waiting for it).
+uint8_t nextstrdat();
+// Reads the text of ESC Z L/C/R into fonts.lines, with the graphic font.
 void String2Ram();
-// Draws the collected lines at the current area's top-left; alignment is
-// 'L', 'C' or 'R'.
+// Draws the collected lines from the current area's (x1, y1); alignment is
+// 'L', 'C' or 'R'. Redraws the text block.
 void StringOut(char alignment);
+// Draws one line of the line table, aligned at (x, y).
+void ZeileOut(int x, int y, char alignment, const uint8_t* line);
+// Draws one glyph with its top-left corner at the current area's (x1, y1);
+// the current area becomes the drawn rectangle. No redraw.
+void SetAscii(uint8_t code, const FontRec& rec, const OutAttr& attr);

@@ -72,6 +72,11 @@ void idleWork()
         OLED_brightness();
     if (kit.voltageRequest.exchange(0))
         DispVoltCbusOut(stromdlg.percent);
+    if (kit.termFontRequest.exchange(0) && oled.textModuleId) {
+        SetTermFont();
+        RedrawTerminal();
+        TermCursorOn();
+    }
     if (kit.blinkTimer == 0) {
         if (term.cursorVisible && !term.scrollPending)
             IntTermCursInv();
@@ -199,6 +204,7 @@ int GetDat()
     }
     if (RbufHasData()) {
         kit.cur = getRbuf();
+        kitSync.busyPasses = 0;   // input is progress: however long, it runs to its end
         return 1;
     }
     return 0;
@@ -294,6 +300,12 @@ void KitWake()
     kitSync.wake.notify_all();
 }
 
+void KitRequestTermFont()
+{
+    kit.termFontRequest = 1;
+    KitWake();
+}
+
 void KitRequest(int value)
 {
     kit.request = value;
@@ -302,7 +314,8 @@ void KitRequest(int value)
 
 bool KitIdleWorkDue()
 {
-    if (kit.demoState == 1 || kit.boardCheckRequest || kit.brightnessRequest || kit.voltageRequest)
+    if (kit.demoState == 1 || kit.boardCheckRequest || kit.brightnessRequest || kit.voltageRequest ||
+        kit.termFontRequest)
         return true;
     if (kit.blinkTimer == 0)
         return true;

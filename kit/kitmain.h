@@ -15,6 +15,7 @@ struct Kit {
     std::atomic<int32_t> brightnessRequest{0};
     std::atomic<int32_t> voltageRequest{0};
     std::atomic<int32_t> demoState{0};   // 0 off, 1 start requested, 2 running
+    std::atomic<int32_t> termFontRequest{0};   // the character ROM was changed
     std::atomic<bool> quit{false};
 
     // Working fields of the interpreter thread.
@@ -52,6 +53,9 @@ bool KitStopping();
 
 // Posts a request word (1 or 2) to the interpreter and wakes it.
 void KitRequest(int value);
+// The text module's character ROM (settings.font) was changed: the
+// interpreter selects it and redraws the terminal between commands.
+void KitRequestTermFont();
 // Wakes the interpreter after new input or a changed flag.
 void KitWake();
 // Waits `ticks` ticks of 100 ms (ESC X); ends early on a restart or quit.

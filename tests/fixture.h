@@ -3,11 +3,13 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "app/oled.h"
 #include "app/settings.h"
 #include "graphics/bereich.h"
+#include "graphics/font.h"
 #include "kit/extflash.h"
 #include "kit/kitdriver.h"
 #include "kit/kitmain.h"
@@ -39,6 +41,7 @@ protected:
         settings.module = module;
         LoadDataImage(nullptr, 0, nullptr);
         InitPalette();
+        fonts = Fonts{};   // as at program start
         NewOled(0);
         std::fill(std::begin(disp.mem), std::end(disp.mem), 0);
     }
@@ -80,6 +83,36 @@ inline int LitPixels(int x1, int y1, int x2, int y2)
 inline int LitPixels()
 {
     return LitPixels(0, 0, disp.lastCol, disp.lastRow);
+}
+
+inline std::string AreaText(const Area& a)
+{
+    return std::to_string(a.x1) + "," + std::to_string(a.y1) + ".." + std::to_string(a.x2) + "," + std::to_string(a.y2);
+}
+
+// The smallest rectangle around every lit pixel of the display; "none" when
+// nothing is lit.
+inline std::string LitBox()
+{
+    Area box{disp.width, disp.height, -1, -1};
+    for (int y = 0; y <= disp.lastRow; y++)
+        for (int x = 0; x <= disp.lastCol; x++)
+            if (getpixel(disp.mem, x, y))
+                box = {std::min(box.x1, x), std::min(box.y1, y), std::max(box.x2, x), std::max(box.y2, y)};
+    return box.x2 < 0 ? "none" : AreaText(box);
+}
+
+// Glyph `code` of a character ROM, 6 x 8, as an ASCII picture.
+inline std::string RomGlyphAscii(char rom, uint8_t code)
+{
+    const uint8_t* rows = RomFont(rom) + 784 + 8 * code;
+    std::string s;
+    for (int r = 0; r < 8; r++) {
+        for (int c = 0; c < 6; c++)
+            s += rows[r] & (0x80 >> c) ? '#' : '.';
+        s += '\n';
+    }
+    return s;
 }
 
 // Bytes as a string, for byte sequences with zeros in them.

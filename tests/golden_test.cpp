@@ -1,8 +1,12 @@
-// Golden pictures from lumetta-render. Each folder tests/golden/<case>/
-// holds `args`, the program's arguments ending in the output option
-// (--png or --display-png) that the runner completes with a file name, and
-// expected.png. LUMETTA_REBASELINE=1 rewrites every expected.png from what
-// lumetta-render writes now, for a reviewer to look at.
+// Golden pictures from lumetta-render. Every folder under tests/golden is a
+// case: `args` holds the program's options and inputs (run inside the
+// folder, so a case may bring its own input.txt), and the expected outputs
+// it must produce, any of
+//   expected.pbm          display memory (--pbm)
+//   expected.png          the window image (--png)
+//   expected-display.png  the display bitmap alone (--display-png)
+// LUMETTA_REBASELINE=1 writes this run's outputs as the new expectations
+// instead of comparing, for a reviewer to look at.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -10,6 +14,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,55 +25,99 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path goldenDir = fs::path(LUMETTA_SOURCE_DIR) / "tests" / "golden";
+const fs::path GoldenDir = fs::path(LUMETTA_SOURCE_DIR) / "tests" / "golden";
 
-std::vector<std::string> caseNames()
+struct Output {
+    const char* file;
+    const char* option;
+};
+const Output outputs[] = {
+    {"expected.pbm", "--pbm"},
+    {"expected.png", "--png"},
+    {"expected-display.png", "--display-png"},
+};
+
+std::vector<std::string> goldenCases()
 {
     std::vector<std::string> names;
-    for (const fs::directory_entry& e : fs::directory_iterator(goldenDir))
+    for (const fs::directory_entry& e : fs::directory_iterator(GoldenDir))
         if (fs::exists(e.path() / "args"))
             names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
 
-class Golden : public ::testing::TestWithParam<std::string> {};
-
-TEST_P(Golden, RenderMatchesTheExpectedPicture)
+std::string readFile(const fs::path& path)
 {
-    fs::path dir = goldenDir / GetParam();
-    std::ifstream argsFile(dir / "args");
-    std::string args((std::istreambuf_iterator<char>(argsFile)), {});
-    std::replace(args.begin(), args.end(), '\n', ' ');
-    fs::path out = fs::temp_directory_path() / ("lumetta_golden_" + std::to_string(getpid()) + "_" + GetParam() + ".png");
-    std::string cmd = "cd '" + dir.string() + "' && " LUMETTA_RENDER " " + args + " '" + out.string() + "'";
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
-    PngPicture got = ReadPng(ReadFileBytes(out.string()));
-    ASSERT_EQ(got.error, "");
-
-    const char* rebaseline = std::getenv("LUMETTA_REBASELINE");
-    if (rebaseline && std::string(rebaseline) == "1") {
-        fs::copy_file(out, dir / "expected.png", fs::copy_options::overwrite_existing);
-        fs::remove(out);
-        return;
-    }
-    PngPicture want = ReadPng(ReadFileBytes((dir / "expected.png").string()));
-    ASSERT_EQ(want.error, "") << "expected.png: rebaseline with LUMETTA_REBASELINE=1";
-    ASSERT_EQ(got.width, want.width);
-    ASSERT_EQ(got.height, want.height);
-    long differ = 0;
-    for (size_t i = 0; i < got.pixels.size(); i++)
-        differ += got.pixels[i] != want.pixels[i];
-    EXPECT_EQ(differ, 0) << "pixels differ; this run's picture is " << out;
-    if (differ == 0)
-        fs::remove(out);
+    std::ifstream f(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Golden, ::testing::ValuesIn(caseNames()),
-                         [](const auto& info) {
-                             std::string n = info.param;
-                             std::replace(n.begin(), n.end(), '-', '_');
-                             return n;
-                         });
+// What differs between two outputs, for the failure message.
+std::string difference(const fs::path& got, const fs::path& want)
+{
+    if (got.extension() == ".png") {
+        PngPicture g = ReadPng(ReadFileBytes(got.string())), w = ReadPng(ReadFileBytes(want.string()));
+        if (!w.error.empty())
+            return "expected picture: " + w.error;
+        if (g.width != w.width || g.height != w.height)
+            return "sizes differ";
+        long n = 0;
+        for (size_t i = 0; i < g.pixels.size(); i++)
+            n += g.pixels[i] != w.pixels[i];
+        return n ? std::to_string(n) + " pixels differ" : "";
+    }
+    std::string g = readFile(got), w = readFile(want);
+    if (g.size() != w.size())
+        return "sizes differ";
+    std::istringstream header(g);
+    std::string magic;
+    int width = 0, height = 0;
+    header >> magic >> width >> height;
+    int rowBytes = (width + 7) / 8;
+    size_t start = g.size() - static_cast<size_t>(rowBytes) * height;
+    std::string rows;
+    for (int y = 0; y < height; y++)
+        if (g.compare(start + y * rowBytes, rowBytes, w, start + y * rowBytes, rowBytes) != 0)
+            rows += " " + std::to_string(y);
+    return rows.empty() ? "" : "rows" + rows + " differ";
+}
+
+class Golden : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(Golden, MatchesItsExpectedPictures)
+{
+    fs::path dir = GoldenDir / GetParam();
+    std::string args = readFile(dir / "args");
+    std::replace(args.begin(), args.end(), '\n', ' ');
+    std::string tag = "lumetta_golden_" + std::to_string(getpid()) + "_" + GetParam();
+    std::vector<std::pair<fs::path, fs::path>> made;   // this run's file, expected file
+    std::string cmd = "cd '" + dir.string() + "' && " LUMETTA_RENDER " " + args;
+    for (const Output& o : outputs) {
+        if (!fs::exists(dir / o.file))
+            continue;
+        fs::path out = fs::temp_directory_path() / (tag + "_" + o.file);
+        cmd += std::string(" ") + o.option + " '" + out.string() + "'";
+        made.emplace_back(out, dir / o.file);
+    }
+    ASSERT_FALSE(made.empty()) << "no expected output in " << dir;
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    const char* rebaseline = std::getenv("LUMETTA_REBASELINE");
+    for (const auto& [out, want] : made) {
+        if (rebaseline && std::string(rebaseline) == "1")
+            fs::copy_file(out, want, fs::copy_options::overwrite_existing);
+        else
+            EXPECT_EQ(difference(out, want), "") << want.filename() << "; this run's output is kept in " << out;
+    }
+    if (!HasFailure())
+        for (const auto& m : made)
+            fs::remove(m.first);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Golden, ::testing::ValuesIn(goldenCases()), [](const auto& info) {
+    std::string n = info.param;
+    std::replace(n.begin(), n.end(), '-', '_');
+    return n;
+});
 
 } // namespace

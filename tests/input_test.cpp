@@ -134,8 +134,8 @@ TEST_F(KitTest, ResetDropsWaitingInputButNotThePendingStream)
     blk2Rbuf(reinterpret_cast<const uint8_t*>(queued.data()), static_cast<long>(queued.size()));
     KitRequest(1);
     KitDriverRunUntilIdle();
-    EXPECT_EQ(LitPixels(), 0);
-    run(ESC + "DS");
+    EXPECT_EQ(LitPixels(), 6 * 8);   // only the terminal cursor, shown again by the reset
+    run(ESC + "TC" + B(0) + ESC + "DS");
     File2Rbuf();
     KitDriverRunUntilIdle();
     EXPECT_EQ(LitPixels(), 128 * 64 - 100);

@@ -33,6 +33,8 @@ TEST_F(KitTest, LettersAreCaseInsensitive)
 
 // Every command must consume exactly its bytes: the bytes after it spell
 // ESC D S, which sets the whole display only when it is read as a command.
+// Bytes that reach the terminal print on its first row, so only the rows
+// below it are counted.
 TEST_F(KitTest, UnknownLettersConsumeExactlyTheirBytes)
 {
     struct Case {
@@ -58,9 +60,17 @@ TEST_F(KitTest, UnknownLettersConsumeExactlyTheirBytes)
     for (const Case& c : cases) {
         start();
         run(c.cmd + ESC + "DS" + B(0, 0, 0, 0, 0));
-        EXPECT_EQ(LitPixels() == 128 * 64, c.displaySet) << "command bytes " << c.cmd.substr(1);
+        EXPECT_EQ(LitPixels(0, 8, 127, 63) == 128 * 56, c.displaySet) << "command bytes " << c.cmd.substr(1);
         KitDriverStop();
     }
+}
+
+TEST_F(KitTest, LongInputRunsToItsEnd)
+{
+    start();
+    run(std::string(30000, 'x') + ESC + "DS");
+    EXPECT_FALSE(RbufHasData());
+    EXPECT_EQ(LitPixels(), 128 * 64);
 }
 
 TEST_F(KitTest, CornersAreClampedAndOrdered)
@@ -124,7 +134,7 @@ TEST_F(KitTest, PowerOnResetDuringAWaitDiscardsQueuedInput)
     KitRequest(1);
     KitDriverRunUntilIdle();
     EXPECT_LE(kitSync.ticks - t0, 1u);
-    EXPECT_EQ(LitPixels(), 0);   // cleared by the reset; ESC D I never ran
+    EXPECT_EQ(LitPixels(), 6 * 8);   // cleared by the reset but for the cursor; ESC D I never ran
     EXPECT_EQ(kit.request, 0);
 }
 

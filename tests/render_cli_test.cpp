@@ -45,7 +45,7 @@ TEST(RenderCli, UsageErrorsExitWith2AndOneLine)
     const char* bad[] = {
         "--module 17", "--module PNL-G13", "--module", "--ticks x", "--ticks -1", "--bytes 1b4", "--bytes zz",
         "--frobnicate", "/nonexistent/file.txt", "--color purple", "--color 5", "--color", "--zoom 3",
-        "--zoom", "--png", "--display-png", "--png /nonexistent/dir/x.png",
+        "--zoom", "--png", "--display-png", "--png /nonexistent/dir/x.png", "--font D", "--font a", "--font",
     };
     for (const char* args : bad) {
         Result r = render(args);
@@ -80,7 +80,7 @@ TEST(RenderCli, InputsRunInOrder)
 {
     std::string file = tmp(".txt"), out = tmp(".pbm");
     std::ofstream(file, std::ios::binary) << "\r\x1b" "DI";
-    ASSERT_EQ(render("--module PNL-G2 --bytes 1b4453 " + file + " --bytes '1b 52 53 00 00 00 00' --pbm " + out).status, 0);
+    ASSERT_EQ(render("--module PNL-G2 --bytes '1b 54 43 00 1b 44 53' " + file + " --bytes '1b 52 53 00 00 00 00' --pbm " + out).status, 0);
     std::string pbm = readFile(out);
     size_t start = pbm.size() - 16 * 64;
     EXPECT_EQ(static_cast<uint8_t>(pbm[start]), 0x80);

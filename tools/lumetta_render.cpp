@@ -20,13 +20,15 @@
 namespace {
 
 const char usage[] =
-    "Usage: lumetta-render [--module M] [--image FILE] [--ticks N] [--pbm OUT] [--png OUT]\n"
-    "                      [--display-png OUT] [--color C] [--zoom Z] [--grey]\n"
+    "Usage: lumetta-render [--module M] [--font F] [--image FILE] [--ticks N] [--pbm OUT]\n"
+    "                      [--png OUT] [--display-png OUT] [--color C] [--zoom Z] [--grey]\n"
     "                      [--bytes HEX]... [FILE]...\n"
     "Runs command files and bytes through the QV Lumetta firmware emulation and\n"
     "writes the display.\n"
     "\n"
     "  --module M     module: catalogue index 0..16 or a name PNL-G1 .. PNL-G12 (default 1)\n"
+    "  --font F       character ROM of the text module: A European (default), B Cyrillic,\n"
+    "                 C Japanese; the graphic modules always use C\n"
     "  --ticks N      after all inputs, run N ticks of 100 ms simulated time\n"
     "  --bytes HEX    raw input bytes as hex pairs, blanks allowed (\"1b 44 53\")\n"
     "  --pbm OUT      write display memory as a binary PBM (1 = lit pixel)\n"
@@ -156,6 +158,11 @@ int main(int argc, char** argv)
             chosen.module = ModuleIndexFromName(m);
             if (chosen.module < 0)
                 fail("unknown module '" + m + "' (0..16 or PNL-G1 .. PNL-G12)");
+        } else if (a == "--font") {
+            std::string f = value();
+            if (f != "A" && f != "B" && f != "C")
+                fail("--font needs A, B or C, not '" + f + "'");
+            chosen.font = f[0];
         } else if (a == "--ticks") {
             std::string n = value();
             if (!parseCount(n, ticks))
