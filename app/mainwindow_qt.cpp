@@ -1,0 +1,333 @@
+#include "app/mainwindow_qt.h"
+
+#include <QAction>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPainter>
+#include <QRegion>
+
+#include "app/oled.h"
+#include "app/settings.h"
+#include "app/winmenu.h"
+#include "graphics/rect.h"
+#include "kit/kitmain.h"
+#include "kit/makro.h"
+#include "kit/rbuf.h"
+#include "render/palette.h"
+#include "render/skin.h"
+
+MainWindow* mainWindow = nullptr;
+
+// The client area: the photograph with the display, painted from the
+// window image that DrawBitmaps composes.
+class DisplayView : public QWidget {
+public:
+    explicit DisplayView(QWidget* parent) : QWidget(parent)
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setAcceptDrops(true);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* e) override
+    {
+        QRect r = e->rect().intersected(rect());
+        if (r.isEmpty())
+            return;
+        RgbImage img(r.width(), r.height());
+        DrawBitmaps(img, r.left(), r.top(), r.right() + 1, r.bottom() + 1, oled.zoom);
+        QImage q(reinterpret_cast<const uchar*>(img.pixels.data()), img.width, img.height, img.width * 4,
+                 QImage::Format_RGB32);
+        QPainter p(this);
+        p.drawImage(r.topLeft(), q);
+    }
+
+    // A click moves the window, as if the caption were dragged.
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        if (e->button() == Qt::LeftButton && window()->windowHandle())
+            window()->windowHandle()->startSystemMove();
+    }
+};
+
+namespace {
+
+// Characters of the keyboard that the module's character set holds at other
+// codes.
+uint8_t translateKey(unsigned code)
+{
+    switch (code) {
+    case 0xC4: return 0x8E;   // Ä
+    case 0xD6: return 0x99;   // Ö
+    case 0xDC: return 0x9A;   // Ü
+    case 0xE4: return 0x84;   // ä
+    case 0xF6: return 0x94;   // ö
+    case 0xFC: return 0x81;   // ü
+    case 0xDF: return 0xE1;   // ß
+    case 0xB0: return 0xF8;   // °
+    default: return static_cast<uint8_t>(code);
+    }
+}
+
+} // namespace
+
+MainWindow::MainWindow()
+{
+    mainWindow = this;
+    setWindowTitle("QV Lumetta");
+    view = new DisplayView(this);
+    setCentralWidget(view);
+    setAcceptDrops(true);
+    buildMenus();
+    ClientSize c = SkinClientSize(oled.zoom);
+    resizeToModule(c.width, c.height);
+    connect(&timer, &QTimer::timeout, this, &MainWindow::tick);
+    timer.start(100);
+}
+
+QAction* MainWindow::addCommand(QMenu* menu, int id, const QString& text, const QString& keys, bool checkable)
+{
+    QAction* a = menu->addAction(text);
+    if (!keys.isEmpty())
+        a->setShortcut(QKeySequence(keys));
+    a->setCheckable(checkable);
+    connect(a, &QAction::triggered, this, [this, id] { command(id); });
+    actions[id] = a;
+    return a;
+}
+
+void MainWindow::buildMenus()
+{
+    QMenu* file = menuBar()->addMenu("&File");
+    addCommand(file, 100, "&Open File", "Ctrl+O");
+    addCommand(file, 110, "&PowerOnReset", "Ctrl+P");
+    addCommand(file, 120, "&Demo", "Ctrl+D", true);
+    addCommand(file, 130, "&Clear Display", "Ctrl+L");
+    addCommand(file, 145, "&Zoom Window (2x)", "Ctrl+Z", true);
+    file->addSeparator();
+    addCommand(file, 180, "E&xit", "Alt+F4");
+
+    QMenu* oled = menuBar()->addMenu("&OLED");
+    QMenu* text = oled->addMenu("PNL-T&1  4x20,3x20,2x20");
+    for (int i = 0; i < ModuleCount; i++) {
+        const ModuleEntry& m = moduleCatalogue[i];
+        addCommand(i < 5 ? text : oled, FirstModuleId + i, m.menuText, QString("Alt+") + m.accel, true);
+    }
+
+    QMenu* colour = menuBar()->addMenu("&Color");
+    static const char* colours[] = {"LG yellow", "LW white", "LB blue", "LR red", "LE green"};
+    static const char* colourKeys[] = {"Ctrl+G", "Ctrl+W", "Ctrl+B", "Ctrl+R", "Ctrl+E"};
+    for (int i = 0; i < 5; i++)
+        addCommand(colour, 411 + i, colours[i], colourKeys[i], true);
+
+    QMenu* help = menuBar()->addMenu("&Help");
+    addCommand(help, 520, "&About...", "Ctrl+U");
+    topMenus = {file, oled, colour, help};
+    CheckMenuFile();
+    CheckMenuModule();
+    menuCheck(411 + settings.color, true);
+}
+
+void MainWindow::command(int id)
+{
+    switch (id) {
+    case 100: openFile(); break;
+    case 110: KitRequest(1); break;
+    case 120:
+        if (kit.demoState == 0) {
+            kit.demoState = 1;
+        } else {
+            kit.demoState = 0;
+            makro.autoMode = KindOff;
+        }
+        CheckMenuFile();
+        KitWake();
+        break;
+    case 130: putTbuf(0x0C); break;
+    case 145:
+        settings.zoomWindow = settings.zoomWindow == 1 ? 2 : 1;
+        CheckMenuFile();
+        KitRequest(2);
+        break;
+    case 180: close(); break;
+    case 520:
+        QMessageBox::about(this, "About OLED Simulator",
+                           "<p align=center><b>QV Lumetta</b><br>Simulator for QV OLED modules<br>Version " LUMETTA_VERSION
+                           "</p>");
+        break;
+    default:
+        if (id >= FirstModuleId && id < FirstModuleId + ModuleCount) {
+            settings.module = id - FirstModuleId;
+            CheckMenuModule();
+            SetTitle();
+            KitRequest(2);
+        } else if (id >= 411 && id <= 415) {
+            settings.color = id - 411;
+            for (int i = 411; i <= 415; i++)
+                menuCheck(i, i == id);
+            SetPalette();
+            DrawNewPalette();
+            SetTitle();
+        }
+    }
+}
+
+void MainWindow::menuEnable(int id, bool enabled)
+{
+    if (auto it = actions.find(id); it != actions.end())
+        it->second->setEnabled(enabled);
+}
+
+void MainWindow::menuEnableTop(int position, bool enabled)
+{
+    if (position >= 0 && position < static_cast<int>(topMenus.size()))
+        topMenus[position]->setEnabled(enabled);
+}
+
+void MainWindow::menuCheck(int id, bool checked)
+{
+    if (auto it = actions.find(id); it != actions.end())
+        it->second->setChecked(checked);
+}
+
+void MainWindow::setRegion(const std::vector<HostRect>& rects, bool redraw)
+{
+    QRegion region;
+    for (const HostRect& r : rects)
+        region += QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
+    if (rects.empty())
+        clearMask();
+    else
+        setMask(region);
+    if (redraw)
+        update();
+}
+
+void MainWindow::resizeToModule(int width, int height)
+{
+    view->setFixedSize(width, height);
+    adjustSize();
+    setFixedSize(sizeHint());
+    view->update();
+}
+
+void MainWindow::showError(const QString& text)
+{
+    QMessageBox box(QMessageBox::Critical, "Error: QV Lumetta", text, QMessageBox::Ok);
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    box.exec();
+}
+
+void MainWindow::noteRepaint(const QRect& r)
+{
+    QMutexLocker l(&dirtyLock);
+    dirty = dirty.united(r);
+    if (flushQueued)
+        return;
+    flushQueued = true;
+    QMetaObject::invokeMethod(this, &MainWindow::flushRepaint, Qt::QueuedConnection);
+}
+
+void MainWindow::flushRepaint()
+{
+    QRect r;
+    {
+        QMutexLocker l(&dirtyLock);
+        r = dirty;
+        dirty = QRect();
+        flushQueued = false;
+    }
+    view->update(r);
+}
+
+void MainWindow::tick()
+{
+    if (rbuf.pendingLen > 0) {
+        StopDemo();
+        File2Rbuf();
+    }
+    Kit100msInterrupt();
+}
+
+void MainWindow::loadFile(const QString& path, int x, int y)
+{
+    QByteArray name = path.toLocal8Bit();
+    FileOrBild2buffer(name.data(), x, y);
+}
+
+void MainWindow::openFile()
+{
+    bool text = oled.textModuleId != 0;
+    QString start = lastOpened.isEmpty() ? QCoreApplication::applicationDirPath() : lastOpened;
+    QString path = QFileDialog::getOpenFileName(this, text ? "Choose a Text File" : "Choose a Bitmap File", start,
+                                                text ? "Textfile (*.TXT *.txt)" : "monochrome Bitmap(*.BMP *.bmp)");
+    if (path.isEmpty())
+        return;
+    lastOpened = path;
+    loadFile(path);
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* e)
+{
+    bool keypad = e->modifiers() & Qt::KeypadModifier;
+    if ((e->modifiers() & Qt::AltModifier) && keypad && e->key() >= Qt::Key_0 && e->key() <= Qt::Key_9) {
+        altCode = altCode * 10 + (e->key() - Qt::Key_0);
+        altDigits++;
+        return;
+    }
+    QString t = e->text();
+    if (t.size() != 1 || (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        QMainWindow::keyPressEvent(e);
+        return;
+    }
+    unsigned code = t.at(0).unicode();
+    if (code > 0xFF || code == 0x1B)   // the keyboard cannot start a command
+        return;
+    putTbuf(translateKey(code));
+}
+
+void MainWindow::keyReleaseEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Alt && altDigits > 0) {
+        uint8_t b = static_cast<uint8_t>(altCode);
+        altCode = altDigits = 0;
+        if (b != 0x1B)
+            putTbuf(b);
+        return;
+    }
+    QMainWindow::keyReleaseEvent(e);
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* e)
+{
+    if (e->mimeData()->hasUrls() && rbuf.pendingLen == 0)
+        e->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* e)
+{
+    if (rbuf.pendingLen > 0 || !e->mimeData()->hasUrls())
+        return;
+    QString path = e->mimeData()->urls().first().toLocalFile();
+    if (path.isEmpty())
+        return;
+    // A picture dropped on the display lands where it was dropped.
+    QPoint p = view->mapFrom(this, e->position().toPoint()) / oled.zoom;
+    Rect d;
+    {
+        std::lock_guard<std::mutex> l(skin.lock);
+        d = skin.display.placement;
+    }
+    int x = 0, y = 0;
+    if (rect_inside(p.x(), p.y(), &d)) {
+        x = ((p.x() - d.left) + 1) & 0xFE;
+        y = (p.y() - d.top) + 1;
+    }
+    loadFile(path, x, y);
+    e->acceptProposedAction();
+}

@@ -1,0 +1,66 @@
+// The main window: the module photograph with the display drawn in, the
+// 100 ms timer that feeds and ticks the interpreter, typed keys and dropped
+// files.
+#pragma once
+#include <QMainWindow>
+#include <QMutex>
+#include <QRect>
+#include <QTimer>
+
+#include <map>
+#include <vector>
+
+#include "platform/host.h"
+
+class QAction;
+class QMenu;
+
+class DisplayView;
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    MainWindow();
+
+    // Called from any thread: remembers a changed window rectangle; the
+    // window repaints the union at its own pace.
+    void noteRepaint(const QRect& r);
+    // Loads a file as if opened from the menu, at a display position.
+    void loadFile(const QString& path, int x = 0, int y = 0);
+
+    // The client area becomes width x height (the photograph at the zoom).
+    void resizeToModule(int width, int height);
+    void showError(const QString& text);
+    void flushRepaint();
+    // The window outline while the frame is hidden; empty = normal window.
+    void setRegion(const std::vector<HostRect>& rects, bool redraw);
+    void menuEnable(int id, bool enabled);
+    void menuEnableTop(int position, bool enabled);
+    void menuCheck(int id, bool checked);
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
+
+private:
+    void tick();
+    void openFile();
+    void buildMenus();
+    QAction* addCommand(QMenu* menu, int id, const QString& text, const QString& keys, bool checkable = false);
+    void command(int id);
+
+    DisplayView* view;
+    QTimer timer;
+    QMutex dirtyLock;
+    QRect dirty;
+    bool flushQueued = false;
+    int altCode = 0;     // Alt + keypad digits
+    int altDigits = 0;
+    QString lastOpened;
+    std::map<int, QAction*> actions;   // menu command id -> action
+    std::vector<QMenu*> topMenus;
+};
+
+extern MainWindow* mainWindow;

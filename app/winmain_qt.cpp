@@ -1,0 +1,98 @@
+// lumetta: the desktop simulator.
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+#include <QScreen>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <thread>
+#include <unistd.h>
+
+#include "app/mainwindow_qt.h"
+#include "app/oled.h"
+#include "app/settings.h"
+#include "kit/extflash.h"
+#include "kit/kitmain.h"
+#include "kit/rbuf.h"
+#include "render/palette.h"
+
+namespace {
+
+int signalPipe[2];
+
+// The position check: a window that would reach past the screens is moved
+// back onto them.
+void CorrectPosition(int& x, int& y, int w, int h)
+{
+    QRect v = QGuiApplication::primaryScreen()->virtualGeometry();
+    if (x + w > v.x() + v.width())
+        x = v.x() + v.width() - w;
+    if (x < v.x())
+        x = v.x() + 10;
+    if (y + h > v.y() + v.height())
+        y = v.y() + v.height() - h;
+    if (y < v.y())
+        y = v.y() + 10;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("lumetta");
+    QApplication::setApplicationVersion(LUMETTA_VERSION);
+    QCommandLineParser cli;
+    cli.setApplicationDescription("QV Lumetta: a simulator for QV OLED display modules.");
+    cli.addHelpOption();
+    cli.addVersionOption();
+    cli.addPositionalArgument("file", "A command or picture file to load at start.", "[file]");
+    cli.process(app);
+
+    // Settings and data image live beside the program, named after it, so
+    // that copies of the program keep their own.
+    QString folder = QCoreApplication::applicationDirPath() + QDir::separator();
+    std::string iniPath = (folder + QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() + ".ini")
+                              .toLocal8Bit()
+                              .toStdString();
+    GetPrivateProfile(iniPath);
+    CorrectPosition(settings.xpos, settings.ypos, 170, 200);
+    LoadDataImage(nullptr, 0, (folder + "Lumetta.bin").toLocal8Bit().constData());
+    NewOled(0);
+    InitPalette();
+    SetPalette();
+
+    MainWindow window;
+    window.move(settings.xpos, settings.ypos);
+    if (settings.ontop)
+        window.setWindowFlag(Qt::WindowStaysOnTopHint);
+
+    // A polite end (logout, kill) closes the window like the menu does, so
+    // that the settings are saved.
+    if (pipe(signalPipe) == 0) {
+        auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &window);
+        QObject::connect(notifier, &QSocketNotifier::activated, &window, &QWidget::close);
+        std::signal(SIGTERM, [](int) { (void)!write(signalPipe[1], "x", 1); });
+        std::signal(SIGINT, [](int) { (void)!write(signalPipe[1], "x", 1); });
+    }
+
+    std::thread interpreter(KitLoop, nullptr);
+    if (!cli.positionalArguments().isEmpty())
+        window.loadFile(cli.positionalArguments().first());
+    SetTitle();
+    window.show();
+
+    int rc = app.exec();
+
+    kit.quit = true;
+    KitWake();
+    interpreter.join();
+    mainWindow = nullptr;
+    CloseRbufFile();
+    settings.xpos = window.x();
+    settings.ypos = window.y();
+    WritePrivateProfile(iniPath);
+    return rc;
+}
