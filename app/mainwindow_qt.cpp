@@ -1,6 +1,8 @@
 #include "app/mainwindow_qt.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QWindow>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -33,18 +35,22 @@ public:
         setAcceptDrops(true);
     }
 
+private:
+    RgbImage canvas{0, 0};   // the client area; each paint refreshes its rectangle
+
 protected:
     void paintEvent(QPaintEvent* e) override
     {
         QRect r = e->rect().intersected(rect());
         if (r.isEmpty())
             return;
-        RgbImage img(r.width(), r.height());
-        DrawBitmaps(img, r.left(), r.top(), r.right() + 1, r.bottom() + 1, oled.zoom);
-        QImage q(reinterpret_cast<const uchar*>(img.pixels.data()), img.width, img.height, img.width * 4,
+        if (canvas.width != width() || canvas.height != height())
+            canvas = RgbImage(width(), height());
+        DrawBitmaps(canvas, r.left(), r.top(), r.right() + 1, r.bottom() + 1, oled.zoom);
+        QImage q(reinterpret_cast<const uchar*>(canvas.pixels.data()), canvas.width, canvas.height, canvas.width * 4,
                  QImage::Format_RGB32);
         QPainter p(this);
-        p.drawImage(r.topLeft(), q);
+        p.drawImage(r, q, r);
     }
 
     // A click moves the window, as if the caption were dragged.

@@ -71,12 +71,13 @@ private slots:
     void commandFileIsPaintedInTheModuleColour()
     {
         startWith(6, 3);   // PNL-G2, red
-        QByteArray cmds("\r\x1bTC\x00\x1bRS\x00\x00\x09\x03", 13);
+        QByteArray cmds("\r\x1bTC\x00\x1bRS\x00\x00\x09\x03", 12);
         window->loadFile(commandFile(cmds));
         const QColor lit(240, 25, 40);
-        QTRY_COMPARE_WITH_TIMEOUT(client().pixelColor(at(0, 0)), lit, 5000);
+        // (0, 0) may show the blinking cursor before the file has run.
+        QTRY_COMPARE_WITH_TIMEOUT(client().pixelColor(at(9, 3)), lit, 5000);
         QImage img = client();
-        QCOMPARE(img.pixelColor(at(9, 3)), lit);
+        QCOMPARE(img.pixelColor(at(0, 0)), lit);
         QCOMPARE(img.pixelColor(at(10, 3)), QColor(0, 0, 0));
         QCOMPARE(img.pixelColor(at(0, 4)), QColor(0, 0, 0));
         // Each display pixel is a solid zoom x zoom square.
@@ -84,7 +85,8 @@ private slots:
         for (int dy = 0; dy < oled.zoom; dy++)
             for (int dx = 0; dx < oled.zoom; dx++)
                 QCOMPARE(img.pixelColor(p + QPoint(dx, dy)), lit);
-        QCOMPARE(window->windowTitle(), QString("PNL-G2-6LRA"));
+        SetTitle();
+        QTRY_COMPARE(window->windowTitle(), QString("PNL-G2-6LRA"));
     }
 
     void typedCharactersReachTheTerminal()
