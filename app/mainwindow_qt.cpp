@@ -93,6 +93,8 @@ MainWindow::MainWindow()
     ClientSize c = SkinClientSize(oled.zoom);
     resizeToModule(c.width, c.height);
     connect(&timer, &QTimer::timeout, this, &MainWindow::tick);
+    frameTimer.setSingleShot(true);
+    connect(&frameTimer, &QTimer::timeout, this, &MainWindow::flushRepaint);
     timer.start(100);
 }
 
@@ -236,7 +238,17 @@ void MainWindow::noteRepaint(const QRect& r)
     if (flushQueued)
         return;
     flushQueued = true;
-    QMetaObject::invokeMethod(this, &MainWindow::flushRepaint, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &MainWindow::scheduleFlush, Qt::QueuedConnection);
+}
+
+// Paints at most once a frame: a busy interpreter changes the display far
+// more often than a screen can show, and every state that lasts a frame is
+// still painted.
+void MainWindow::scheduleFlush()
+{
+    constexpr qint64 frameMs = 16;
+    qint64 since = sinceFlush.isValid() ? sinceFlush.elapsed() : frameMs;
+    frameTimer.start(static_cast<int>(std::max<qint64>(0, frameMs - since)));
 }
 
 void MainWindow::flushRepaint()
@@ -248,6 +260,7 @@ void MainWindow::flushRepaint()
         dirty = QRect();
         flushQueued = false;
     }
+    sinceFlush.start();
     view->update(r);
 }
 

@@ -2,6 +2,7 @@
 // 100 ms timer that feeds and ticks the interpreter, typed keys and dropped
 // files.
 #pragma once
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QMutex>
 #include <QRect>
@@ -46,13 +47,16 @@ protected:
 
 private:
     void tick();
+    void scheduleFlush();
     void openFile();
     void buildMenus();
     QAction* addCommand(QMenu* menu, int id, const QString& text, const QString& keys, bool checkable = false);
     void command(int id);
 
     DisplayView* view;
-    QTimer timer;
+    QTimer timer;        // the firmware's 100 ms tick
+    QTimer frameTimer;   // paces repaints
+    QElapsedTimer sinceFlush;
     QMutex dirtyLock;
     QRect dirty;
     bool flushQueued = false;

@@ -19,7 +19,8 @@ display=:$(( 90 + RANDOM % 100 ))
 Xvfb "$display" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill $lumetta_pid $xvfb 2>/dev/null || true' EXIT
-sleep 1
+# Qt gives up at once when the display is not there yet.
+for i in $(seq 1 100); do DISPLAY=$display xwd -root -silent >/dev/null 2>&1 && break; sleep 0.1; done
 DISPLAY=$display ./lumetta all-lit.txt &
 lumetta_pid=$!
 
