@@ -2,24 +2,42 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
+#include "assets/embedded.h"
 #include "platform/inflate.h"
+
+// Built from assets/image/default.lis by lumetta-image at build time.
+extern const EmbeddedBlob DefaultImage;
 
 ExtFlash flash;
 
-void LoadDataImage(const uint8_t* deflated, size_t deflatedLen, const char* binPath)
+bool LoadDataImage(const uint8_t* deflated, size_t deflatedLen, const char* binPath)
 {
     std::memset(flash.image, 0xFF, ExtFlash::Size);
     if (deflated && !UncompressInto(deflated, deflatedLen, flash.image, ExtFlash::Size))
         std::memset(flash.image, 0xFF, ExtFlash::Size);
-    if (binPath) {
-        if (FILE* f = std::fopen(binPath, "rb")) {
-            size_t n = std::fread(flash.image, 1, ExtFlash::Size, f);
-            (void)n;   // a short file replaces only the bytes it holds
-            std::fclose(f);
-        }
-    }
     flash.cursor = 0;
+    if (!binPath)
+        return true;
+    FILE* f = std::fopen(binPath, "rb");
+    if (!f)
+        return false;
+    // A short file replaces only the bytes it holds.
+    std::fread(flash.image, 1, ExtFlash::Size, f);
+    bool ok = !std::ferror(f);   // a folder opens, but does not read
+    std::fclose(f);
+    return ok;
+}
+
+bool LoadBuiltinDataImage(const char* binPath)
+{
+    return LoadDataImage(DefaultImage.data, DefaultImage.size, binPath);
+}
+
+void LoadProgramDataImage(const std::string& folder)
+{
+    LoadBuiltinDataImage((std::filesystem::path(folder) / "Lumetta.bin").c_str());
 }
 
 void ReadFlashStart(uint32_t offset)

@@ -21,7 +21,7 @@ void KitDriverStart()
         kitSync.state = KitSync::Running;
         kitSync.ended = false;
         kitSync.events = kitSync.seen = 0;
-        kitSync.busyPasses = 0;
+        kitSync.busyPasses = kitSync.macroBytes = 0;
     }
     kit.quit = false;
     interpreter = std::thread([] {
@@ -46,12 +46,12 @@ void KitDriverStop()
 void KitDriverRunUntilIdle()
 {
     std::unique_lock<std::mutex> l(kitSync.m);
-    for (;;) {
+    for (long served = 0;; served++) {
         kitSync.parked.wait(l, [] {
             return kitSync.ended || (kitSync.state == KitSync::IdleWait && kitSync.events == kitSync.seen) ||
                    (kitSync.state == KitSync::TickWait && kitSync.ticks == kitSync.waitTick);
         });
-        if (kitSync.ended || kitSync.state == KitSync::IdleWait)
+        if (kitSync.ended || kitSync.state == KitSync::IdleWait || served == kitSync.maxServedTicks)
             return;
         l.unlock();
         Kit100msInterrupt();

@@ -199,6 +199,8 @@ int GetDat()
             std::this_thread::yield();
     }
     if (makro.depth > 0) {
+        if (kitSync.syncDriver && ++kitSync.macroBytes > kitSync.maxMacroBytes)
+            KitIdle(false);
         kit.cur = GetMakroDat();
         return 1;
     }
@@ -333,7 +335,7 @@ void KitIdle(bool idleWork)
     std::unique_lock<std::mutex> l(kitSync.m);
     if (kitSync.events != kitSync.seen) {
         kitSync.seen = kitSync.events;   // look again before sleeping
-        kitSync.busyPasses = 0;
+        kitSync.busyPasses = kitSync.macroBytes = 0;
         return;
     }
     if (idleWork && KitIdleWorkDue()) {
@@ -350,7 +352,7 @@ void KitIdle(bool idleWork)
     kitSync.parked.notify_all();
     kitSync.wake.wait(l, [] { return kitSync.events != kitSync.seen; });
     kitSync.seen = kitSync.events;
-    kitSync.busyPasses = 0;
+    kitSync.busyPasses = kitSync.macroBytes = 0;
     kitSync.state = KitSync::Running;
 }
 

@@ -20,6 +20,13 @@ struct KitSync {
     bool syncDriver = false;
     bool ended = true;       // the interpreter thread is not running
     long busyPasses = 0;     // idle passes without sleeping, under the driver
+    // Under the driver, endless work counts as idle after so much of it
+    // without an event, so that every run ends: a macro that restarts itself
+    // after maxMacroBytes macro bytes, and waits (ESC X) in such a loop after
+    // maxServedTicks ticks in one run.
+    long macroBytes = 0;
+    long maxMacroBytes = 1L << 22;
+    long maxServedTicks = 1L << 20;
 };
 
 extern KitSync kitSync;

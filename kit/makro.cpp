@@ -99,13 +99,13 @@ void AutoMakroNext()
         return;
     MakroInit(MacroTableNormal, makro.autoCur);
     bool finished;
+    uint8_t running = kind;
     uint8_t next = advance(kind, makro.autoCur, makro.autoLow, makro.autoHigh, finished);
-    if (finished) {
-        makro.autoMode = KindOff;
-        return;
-    }
     makro.autoCur = next;
-    makro.autoMode = kind;
+    // The user interface may have stopped the sequence meanwhile (typing,
+    // the demo switched off); that stop stands.
+    if (!makro.autoMode.compare_exchange_strong(running, finished ? uint8_t{KindOff} : kind) || finished)
+        return;
     makro.autoTimer = makro.autoInterval;
 }
 

@@ -1,43 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include "app/oled.h"
+#include "tests/cli.h"
 #include "tests/png_read.h"
+#include "tools/dataimage.h"
 
 namespace {
 
-struct Result {
-    int status;
-    std::string err;
-};
-
-// Per-test and per-process file names: ctest runs the tests of this file in
-// parallel, and other test runs may share the folder.
-std::string tmp(const std::string& suffix)
+CliResult render(const std::string& args)
 {
-    std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    return (std::filesystem::temp_directory_path() / ("lumetta_cli_" + std::to_string(getpid()) + "_" + test + suffix))
-        .string();
-}
-
-Result render(const std::string& args)
-{
-    std::string errPath = tmp(".err");
-    int rc = std::system((std::string(LUMETTA_RENDER) + " " + args + " >/dev/null 2>" + errPath).c_str());
-    std::ifstream f(errPath);
-    return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, std::string(std::istreambuf_iterator<char>(f), {})};
-}
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream f(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), {});
+    return RunCli(LUMETTA_RENDER, args);
 }
 
 TEST(RenderCli, UsageErrorsExitWith2AndOneLine)
@@ -46,9 +18,10 @@ TEST(RenderCli, UsageErrorsExitWith2AndOneLine)
         "--module 17", "--module PNL-G13", "--module", "--ticks x", "--ticks -1", "--bytes 1b4", "--bytes zz",
         "--frobnicate", "/nonexistent/file.txt", "--color purple", "--color 5", "--color", "--zoom 3",
         "--zoom", "--png", "--display-png", "--png /nonexistent/dir/x.png", "--font D", "--font a", "--font",
+        "--image", "--image /nonexistent/image.bin", "--image /",
     };
     for (const char* args : bad) {
-        Result r = render(args);
+        CliResult r = render(args);
         EXPECT_EQ(r.status, 2) << args;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << args << ": " << r.err;
         EXPECT_EQ(r.err.rfind("lumetta-render: ", 0), 0u) << r.err;
@@ -59,12 +32,12 @@ TEST(RenderCli, UsageErrorsExitWith2AndOneLine)
 
 TEST(RenderCli, EveryModuleWritesItsDisplay)
 {
-    std::string out = tmp(".pbm");
+    std::string out = TestTempPath("out.pbm");
     for (int i = 0; i < ModuleCount; i++) {
         const ModuleEntry& m = moduleCatalogue[i];
         std::string arg = i >= 5 && i % 2 ? m.name : std::to_string(i);
         ASSERT_EQ(render("--module " + arg + " --bytes '1b 44 53' --pbm " + out).status, 0) << arg;
-        std::string pbm = readFile(out);
+        std::string pbm = ReadFile(out);
         std::string header = "P4\n" + std::to_string(m.width) + " " + std::to_string(m.height) + "\n";
         ASSERT_EQ(pbm.substr(0, header.size()), header);
         int rowBytes = (m.width + 7) / 8;
@@ -78,10 +51,10 @@ TEST(RenderCli, EveryModuleWritesItsDisplay)
 
 TEST(RenderCli, InputsRunInOrder)
 {
-    std::string file = tmp(".txt"), out = tmp(".pbm");
+    std::string file = TestTempPath("in.txt"), out = TestTempPath("out.pbm");
     std::ofstream(file, std::ios::binary) << "\r\x1b" "DI";
     ASSERT_EQ(render("--module PNL-G2 --bytes '1b 54 43 00 1b 44 53' " + file + " --bytes '1b 52 53 00 00 00 00' --pbm " + out).status, 0);
-    std::string pbm = readFile(out);
+    std::string pbm = ReadFile(out);
     size_t start = pbm.size() - 16 * 64;
     EXPECT_EQ(static_cast<uint8_t>(pbm[start]), 0x80);
     EXPECT_EQ(pbm.find_first_not_of('\0', start + 1), std::string::npos);
@@ -104,7 +77,7 @@ TEST(RenderCli, PngSizesAndColours)
         {"--module PNL-G12 --color 4 --display-png", 256, 64, 128, 32, 0x00F000},
         {"--module 0 --color white --display-png", 240, 96, 120, 48, 0xD1D1D4},
     };
-    std::string png = tmp(".png");
+    std::string png = TestTempPath("out.png");
     for (const Case& c : cases) {
         ASSERT_EQ(render("--bytes '1b 44 53' " + c.args + " " + png).status, 0) << c.args;
         PngPicture p = ReadPng(ReadFileBytes(png));
@@ -114,6 +87,30 @@ TEST(RenderCli, PngSizesAndColours)
         EXPECT_EQ(p.pixels[c.y * p.width + c.x], c.lit) << c.args;
     }
     std::filesystem::remove(png);
+}
+
+// --image stands in for the built-in image; without it the built-in image
+// alone counts, whatever Lumetta.bin lies in the working folder.
+TEST(RenderCli, ImageReplacesTheBuiltInOneAndLumettaBinIsNotRead)
+{
+    std::filesystem::path dir = TestTempPath("dir");
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "src.lis") << "macro poweron 5 ESC \"RS\" 0 0 7 0   # PNL-G2's power-on macro\n";
+    std::vector<uint8_t> img;
+    std::string err;
+    ASSERT_TRUE(BuildDataImage((dir / "src.lis").string(), img, err)) << err;
+    std::ofstream(dir / "Lumetta.bin", std::ios::binary).write(reinterpret_cast<const char*>(img.data()), img.size());
+    std::string out = (dir / "out.pbm").string();
+
+    ASSERT_EQ(render("--module PNL-G2 --image " + (dir / "Lumetta.bin").string() + " --pbm " + out).status, 0);
+    std::string pbm = ReadFile(out);
+    EXPECT_EQ(static_cast<uint8_t>(pbm[pbm.size() - 16 * 64]), 0xFF);
+
+    int rc = std::system(("cd " + dir.string() + " && " + LUMETTA_RENDER + " --module PNL-G2 --pbm " + out).c_str());
+    ASSERT_EQ(rc, 0);
+    pbm = ReadFile(out);
+    EXPECT_EQ(pbm.find_first_not_of('\0', pbm.size() - 16 * 64), std::string::npos);
+    std::filesystem::remove_all(dir);
 }
 
 } // namespace

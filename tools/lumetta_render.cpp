@@ -32,7 +32,8 @@ const char usage[] =
     "  --ticks N      after all inputs, run N ticks of 100 ms simulated time\n"
     "  --bytes HEX    raw input bytes as hex pairs, blanks allowed (\"1b 44 53\")\n"
     "  --pbm OUT      write display memory as a binary PBM (1 = lit pixel)\n"
-    "  --image FILE   use this data image instead of the built-in one\n"
+    "  --image FILE   use this data image instead of the built-in one, as the\n"
+    "                 program uses Lumetta.bin (no Lumetta.bin is ever read here)\n"
     "  --png OUT      write the window image: photograph and display, at the module's zoom\n"
     "  --display-png OUT  write the display alone, one pixel per display pixel\n"
     "  --color C      module colour: yellow, white, blue, red, green or 0..4 (default yellow)\n"
@@ -136,7 +137,7 @@ void writePbm(const std::string& path)
 int main(int argc, char** argv)
 {
     std::vector<Input> inputs;
-    std::string pbm, png, displayPng;
+    std::string pbm, png, displayPng, image;
     long ticks = 0;
     Settings chosen;
 
@@ -191,7 +192,7 @@ int main(int argc, char** argv)
         } else if (a == "--grey") {
             chosen.greymode = 1;
         } else if (a == "--image") {
-            fail(a + " is not available in this version");
+            image = value();
         } else if (a.size() > 1 && a[0] == '-') {
             fail("unknown option " + a + " (see --help)");
         } else {
@@ -204,7 +205,8 @@ int main(int argc, char** argv)
 
     headlessHost.echoErrors = true;
     settings = chosen;
-    LoadDataImage(nullptr, 0, nullptr);
+    if (!LoadBuiltinDataImage(image.empty() ? nullptr : image.c_str()))
+        fail("cannot read the data image " + image);
     InitPalette();
     NewOled(0);
     KitDriverStart();

@@ -1,0 +1,600 @@
+// The data-image source: statements for macros, pictures (PBM files) and
+// fonts (glyph files), laid out into the image as they come.
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+
+#include "kit/extflash.h"
+#include "kit/makro.h"
+#include "tools/dataimage.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uint32_t MaxUsed = ExtFlash::Size - 2;   // room for the checksum
+
+const char* const controlNames[33] = {
+    "NUL", "SOH", "STX", "ETX", "EOT", "ENQ", "ACK", "BEL", "BS", "HT", "LF",  "VT",  "FF", "CR", "SO", "SI", "DLE",
+    "DC1", "DC2", "DC3", "DC4", "NAK", "SYN", "ETB", "CAN", "EM", "SUB", "ESC", "FS",  "GS", "RS", "US", "SP",
+};
+
+// What went wrong and where ("file:line"); thrown while reading a source and
+// caught where the build gives up.
+struct SourceError {
+    std::string where;
+    std::string what;
+};
+
+[[noreturn]] void fail(const std::string& where, const std::string& what)
+{
+    throw SourceError{where, what};
+}
+
+std::string at(const std::string& file, int line)
+{
+    return file + ":" + std::to_string(line);
+}
+
+// An error at a line of a file that the source refers to at `where`.
+[[noreturn]] void failIn(const std::string& file, int line, const std::string& where, const std::string& what)
+{
+    fail(at(file, line), what + " (used at " + where + ")");
+}
+
+bool readFile(const fs::path& path, std::string& out)
+{
+    std::ifstream f(path, std::ios::binary);
+    if (!f)
+        return false;
+    out.assign(std::istreambuf_iterator<char>(f), {});
+    return !f.bad();
+}
+
+// A number in decimal or with 0x in hex; -1 when the word is none.
+long number(const std::string& w)
+{
+    bool hex = w.size() > 2 && w[0] == '0' && (w[1] == 'x' || w[1] == 'X');
+    std::string digits = hex ? w.substr(2) : w;
+    if (digits.empty() || digits.size() > 8)
+        return -1;
+    for (char c : digits)
+        if (!(hex ? std::isxdigit(static_cast<unsigned char>(c)) : std::isdigit(static_cast<unsigned char>(c))))
+            return -1;
+    return std::stol(digits, nullptr, hex ? 16 : 10);
+}
+
+std::vector<std::string> lines(const std::string& text)
+{
+    std::vector<std::string> out;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string l = text.substr(pos, end - pos);
+        if (!l.empty() && l.back() == '\r')
+            l.pop_back();
+        out.push_back(l);
+        pos = end + 1;
+    }
+    return out;
+}
+
+struct Token {
+    bool quoted;
+    std::string text;   // a quoted string with its escapes resolved
+    int line;
+};
+
+// One statement: its first line and every indented line after it.
+struct Statement {
+    int line;
+    std::vector<Token> tokens;
+};
+
+class SourceReader {
+public:
+    SourceReader(const std::string& path) : path_(path) {}
+
+    std::vector<Statement> read()
+    {
+        std::string text;
+        if (!readFile(path_, text))
+            fail(path_, "cannot read the source file");
+        std::vector<Statement> out;
+        std::vector<std::string> ls = lines(text);
+        for (size_t i = 0; i < ls.size(); i++) {
+            int line = static_cast<int>(i + 1);
+            std::vector<Token> tokens = tokenize(ls[i], line);
+            if (tokens.empty())
+                continue;
+            if (ls[i][0] == ' ' || ls[i][0] == '\t') {
+                if (out.empty())
+                    fail(at(path_, line), "an indented line continues a statement, but none came before");
+                out.back().tokens.insert(out.back().tokens.end(), tokens.begin(), tokens.end());
+            } else {
+                out.push_back({line, tokens});
+            }
+        }
+        return out;
+    }
+
+private:
+    std::string path_;
+
+    std::vector<Token> tokenize(const std::string& l, int line)
+    {
+        std::vector<Token> out;
+        size_t i = 0;
+        while (i < l.size()) {
+            char c = l[i];
+            if (c == ' ' || c == '\t') {
+                i++;
+            } else if (c == '#') {
+                break;
+            } else if (c == '"') {
+                out.push_back({true, quoted(l, i, line), line});
+            } else {
+                size_t end = l.find_first_of(" \t\"#", i);
+                if (end == std::string::npos)
+                    end = l.size();
+                out.push_back({false, l.substr(i, end - i), line});
+                i = end;
+            }
+        }
+        return out;
+    }
+
+    // The string starting at the quote at l[i]; i ends past the closing quote.
+    std::string quoted(const std::string& l, size_t& i, int line)
+    {
+        std::string out;
+        for (i++; i < l.size(); i++) {
+            unsigned char c = l[i];
+            if (c == '"') {
+                i++;
+                return out;
+            }
+            if (c < 0x20 || c > 0x7E)
+                fail(at(path_, line), "only printable ASCII goes between quotes; write other bytes as names or "
+                                      "numbers (0x84)");
+            if (c != '\\') {
+                out += static_cast<char>(c);
+                continue;
+            }
+            if (++i == l.size())
+                break;
+            switch (l[i]) {
+            case '"': out += '"'; break;
+            case '\\': out += '\\'; break;
+            case 'n': out += '\n'; break;
+            case 'r': out += '\r'; break;
+            case 't': out += '\t'; break;
+            case '0': out += '\0'; break;
+            case 'e': out += '\x1b'; break;
+            case 'x': {
+                long v = i + 2 < l.size() && std::isxdigit(static_cast<unsigned char>(l[i + 1])) &&
+                                 std::isxdigit(static_cast<unsigned char>(l[i + 2]))
+                             ? number("0x" + l.substr(i + 1, 2))
+                             : -1;
+                if (v < 0)
+                    fail(at(path_, line), "\\x needs two hex digits");
+                out += static_cast<char>(v);
+                i += 2;
+                break;
+            }
+            default: fail(at(path_, line), std::string("unknown escape \\") + l[i]);
+            }
+        }
+        fail(at(path_, line), "the quoted text has no closing quote");
+    }
+};
+
+// A monochrome PBM (P1 or P4; 1 = lit) as a picture of the image: width
+// byte (0 for 256), height byte, rows of (width + 7) / 8 bytes.
+std::vector<uint8_t> readPbm(const fs::path& path, const std::string& where)
+{
+    std::string s;
+    if (!readFile(path, s))
+        fail(where, "cannot read " + path.string());
+    auto bad = [&](const std::string& what) { fail(where, path.string() + ": " + what); };
+    if (s.size() < 2 || s[0] != 'P' || (s[1] != '1' && s[1] != '4'))
+        bad("not a PBM picture (P1 or P4)");
+    size_t pos = 2;
+    auto skipBlanks = [&] {
+        while (pos < s.size() && (std::isspace(static_cast<unsigned char>(s[pos])) || s[pos] == '#')) {
+            pos = s[pos] == '#' ? std::min(s.find('\n', pos), s.size()) : pos + 1;
+        }
+    };
+    auto headerNumber = [&] {
+        skipBlanks();
+        size_t end = pos;
+        while (end < s.size() && std::isdigit(static_cast<unsigned char>(s[end])))
+            end++;
+        long v = number(s.substr(pos, end - pos));
+        if (v <= 0)
+            bad("the header needs a width and a height");
+        pos = end;
+        return v;
+    };
+    long w = headerNumber(), h = headerNumber();
+    if (w > 256 || h > 255)
+        bad("a picture of " + std::to_string(w) + " x " + std::to_string(h) +
+            " pixels is larger than 256 x 255, the largest the image holds");
+    size_t rowBytes = (w + 7) / 8;
+    std::vector<uint8_t> pic{static_cast<uint8_t>(w & 0xFF), static_cast<uint8_t>(h)};
+    pic.resize(2 + rowBytes * h, 0);
+    uint8_t* rows = pic.data() + 2;
+    if (s[1] == '4') {
+        pos++;   // the single blank after the header
+        if (pos + rowBytes * h > s.size())
+            bad("the pixel data is cut short");
+        std::memcpy(rows, s.data() + pos, rowBytes * h);
+        // Bits past the width are padding; keep them clear.
+        if (w % 8)
+            for (long y = 0; y < h; y++)
+                rows[y * rowBytes + rowBytes - 1] &= static_cast<uint8_t>(0xFF << (8 - w % 8));
+    } else {
+        for (long i = 0; i < w * h; i++) {
+            skipBlanks();
+            if (pos >= s.size() || (s[pos] != '0' && s[pos] != '1'))
+                bad("the pixel data is cut short or holds something other than 0 and 1");
+            if (s[pos++] == '1')
+                rows[(i / w) * rowBytes + (i % w) / 8] |= static_cast<uint8_t>(0x80 >> (i % w % 8));
+        }
+    }
+    return pic;
+}
+
+// A font in the FH7 format from a glyph file: "height H", optional
+// "cell W", then per character "glyph CODE" and H rows of '#' (ink) and '.'.
+std::vector<uint8_t> readFont(const fs::path& path, const std::string& where)
+{
+    std::string text;
+    if (!readFile(path, text))
+        fail(where, "cannot read " + path.string());
+    std::string name = path.string();
+    long height = 0, cell = 0;
+    struct Glyph {
+        int line;
+        std::vector<std::string> rows;
+    };
+    std::map<int, Glyph> glyphs;
+    Glyph* open = nullptr;
+    auto close = [&] {
+        if (open && static_cast<long>(open->rows.size()) != height)
+            failIn(name, open->line, where, "the glyph has " + std::to_string(open->rows.size()) + " rows; the font is " +
+                                           std::to_string(height) + " high");
+        open = nullptr;
+    };
+    std::vector<std::string> ls = lines(text);
+    for (size_t i = 0; i < ls.size(); i++) {
+        int line = static_cast<int>(i + 1);
+        std::string l = ls[i];
+        l.erase(l.find_last_not_of(" \t") + 1);
+        if (!l.empty() && l.find_first_not_of("#.") == std::string::npos) {
+            if (!open)
+                failIn(name, line, where, "a row of pixels outside a glyph");
+            if (!open->rows.empty() && l.size() != open->rows[0].size())
+                failIn(name, line, where, "the row is " + std::to_string(l.size()) + " pixels wide, the glyph's first " +
+                                         std::to_string(open->rows[0].size()));
+            if (l.size() > 255)
+                failIn(name, line, where, "a glyph is at most 255 pixels wide");
+            open->rows.push_back(l);
+            continue;
+        }
+        close();
+        if (l.empty() || l[0] == '#')
+            continue;
+        std::string word = l.substr(0, l.find_first_of(" \t"));
+        std::string rest = l.size() > word.size() ? l.substr(l.find_first_not_of(" \t", word.size())) : "";
+        std::string arg = rest.substr(0, rest.find_first_of(" \t"));
+        long v = arg.size() == 3 && arg[0] == '\'' && arg[2] == '\'' ? static_cast<unsigned char>(arg[1]) : number(arg);
+        if (word == "height" || word == "cell") {
+            if (v < 1 || v > 255)
+                failIn(name, line, where, word + " needs a number of pixels 1..255");
+            (word == "height" ? height : cell) = v;
+        } else if (word == "glyph") {
+            if (height == 0)
+                failIn(name, line, where, "the font's height must come before the first glyph");
+            if (v < 0 || v > 255)
+                failIn(name, line, where, "glyph needs a character code 0..255 (0x41, 65 or 'A')");
+            if (glyphs.count(v))
+                failIn(name, line, where, "glyph " + arg + " is defined twice (first at line " +
+                                         std::to_string(glyphs[v].line) + ")");
+            open = &glyphs[v];
+            open->line = line;
+        } else {
+            failIn(name, line, where, "unknown line '" + word + "' (expected height, cell, glyph or rows of # and .)");
+        }
+    }
+    close();
+    if (glyphs.empty())
+        fail(where, name + ": the font has no glyphs");
+
+    int first = glyphs.begin()->first, last = glyphs.rbegin()->first;
+    uint32_t dataStart = 16 + 3 * (last - first + 1);
+    std::vector<uint8_t> font(dataStart, 0);
+    std::memcpy(font.data(), "FH7\x01", 4);
+    font[4] = static_cast<uint8_t>(first);
+    font[5] = static_cast<uint8_t>(last);
+    long widest = 0;
+    for (auto& [code, g] : glyphs)
+        widest = std::max<long>(widest, static_cast<long>(g.rows[0].size()));
+    font[6] = static_cast<uint8_t>(cell ? cell : widest);
+    font[7] = static_cast<uint8_t>(height);
+    font[8] = dataStart & 0xFF;
+    font[9] = static_cast<uint8_t>(dataStart >> 8);
+    for (auto& [code, g] : glyphs) {
+        // Offsets past 16 bits only arise in fonts too large for the image,
+        // which the layout refuses.
+        uint32_t offset = static_cast<uint32_t>(font.size()) - dataStart;
+        uint8_t* entry = font.data() + 16 + 3 * (code - first);
+        size_t width = g.rows[0].size(), rowBytes = (width + 7) / 8;
+        entry[0] = static_cast<uint8_t>(width);
+        entry[1] = offset & 0xFF;
+        entry[2] = static_cast<uint8_t>(offset >> 8);
+        for (const std::string& row : g.rows) {
+            size_t base = font.size();
+            font.resize(base + rowBytes, 0);
+            for (size_t x = 0; x < width; x++)
+                if (row[x] == '#')
+                    font[base + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+        }
+    }
+    return font;
+}
+
+// A page of terminal text for a grid of `cols` x `rows` cells: the file's
+// lines, one per row. A full row leaves the cursor at the start of the next
+// row by itself; shorter rows end with CR LF. Nothing follows the last row,
+// since a line feed there would scroll.
+std::string readPage(const fs::path& path, long cols, long rows, const std::string& where)
+{
+    std::string text;
+    if (!readFile(path, text))
+        fail(where, "cannot read " + path.string());
+    std::vector<std::string> ls = lines(text);
+    while (!ls.empty() && ls.back().empty())
+        ls.pop_back();
+    std::string name = path.string();
+    if (static_cast<long>(ls.size()) > rows)
+        failIn(name, static_cast<int>(rows) + 1, where, "the page has " + std::to_string(ls.size()) +
+                                                      " lines; the grid has " + std::to_string(rows) + " rows");
+    std::string out;
+    for (size_t i = 0; i < ls.size(); i++) {
+        int line = static_cast<int>(i + 1);
+        for (unsigned char c : ls[i])
+            if (c < 0x20 || c > 0x7E)
+                failIn(name, line, where, "a page holds printable ASCII only");
+        if (static_cast<long>(ls[i].size()) > cols)
+            failIn(name, line, where, "the line has " + std::to_string(ls[i].size()) + " characters; the grid has " +
+                                     std::to_string(cols) + " columns");
+        if (i > 0 && static_cast<long>(ls[i - 1].size()) < cols)
+            out += "\r\n";
+        out += ls[i];
+    }
+    return out;
+}
+
+const char* tableName(int table)
+{
+    return table == MacroTablePowerOn ? "poweron" : table == MacroTableDemo ? "demo" : "normal";
+}
+
+class Builder {
+public:
+    Builder(const std::string& path) : path_(path), dir_(fs::path(path).parent_path()), image_(ExtFlash::Size, 0xFF)
+    {
+    }
+
+    std::vector<uint8_t> build()
+    {
+        for (const Statement& st : SourceReader(path_).read())
+            statement(st);
+        image_[0] = end_ & 0xFF;
+        image_[1] = static_cast<uint8_t>(end_ >> 8);
+        uint16_t crc = Crc16Xmodem(image_.data(), end_);
+        image_[end_] = crc & 0xFF;
+        image_[end_ + 1] = static_cast<uint8_t>(crc >> 8);
+        image_.resize(end_ + 2);
+        return image_;
+    }
+
+private:
+    std::string path_;
+    fs::path dir_;
+    std::vector<uint8_t> image_;
+    uint32_t end_ = ExtFlash::BodyStart;
+    std::map<std::string, int> defined_;   // "picture 41" -> line
+
+    // Walks the tokens of one statement.
+    struct Cursor {
+        const Statement& st;
+        size_t i = 0;
+        bool more() const { return i < st.tokens.size(); }
+        const Token& peek() const { return st.tokens[i]; }
+        int line() const { return more() ? peek().line : st.tokens.back().line; }
+    };
+
+    std::string where(const Cursor& c) const { return at(path_, c.line()); }
+
+    const Token& next(Cursor& c, const std::string& what)
+    {
+        if (!c.more())
+            fail(where(c), "missing " + what);
+        return c.st.tokens[c.i++];
+    }
+
+    long numberArg(Cursor& c, const std::string& what, long lo, long hi)
+    {
+        const Token& t = next(c, "the " + what);
+        long v = t.quoted ? -1 : number(t.text);
+        if (v < 0)
+            fail(at(path_, t.line), "'" + t.text + "' is not a " + what);
+        if (v < lo || v > hi)
+            fail(at(path_, t.line), what + " " + t.text + " is out of range " + std::to_string(lo) + ".." +
+                                        std::to_string(hi));
+        return v;
+    }
+
+    fs::path fileArg(Cursor& c)
+    {
+        return (dir_ / next(c, "a file name").text).lexically_normal();
+    }
+
+    void noMore(Cursor& c)
+    {
+        if (c.more())
+            fail(where(c), "unexpected '" + c.peek().text + "' at the end of the statement");
+    }
+
+    void once(const std::string& what, const Cursor& c)
+    {
+        auto [it, fresh] = defined_.emplace(what, c.st.line);
+        if (!fresh)
+            fail(at(path_, c.st.line), what + " is defined twice (first at line " + std::to_string(it->second) + ")");
+    }
+
+    // Places `body` after the bodies so far and returns its offset.
+    uint32_t place(const std::vector<uint8_t>& body, const std::string& what, const Cursor& c)
+    {
+        if (body.size() > MaxUsed - end_)
+            fail(at(path_, c.st.line), "the image is full: " + what + " needs " + std::to_string(body.size()) +
+                                           " bytes, " + std::to_string(MaxUsed - end_) +
+                                           " are left of 64 KB (with 2 for the checksum)");
+        std::copy(body.begin(), body.end(), image_.begin() + end_);
+        uint32_t at = end_;
+        end_ += static_cast<uint32_t>(body.size());
+        return at;
+    }
+
+    void putWord(uint32_t offset, uint32_t v)
+    {
+        image_[offset] = v & 0xFF;
+        image_[offset + 1] = static_cast<uint8_t>(v >> 8);
+    }
+
+    void statement(const Statement& st)
+    {
+        Cursor c{st};
+        const Token& kw = next(c, "a statement");
+        if (kw.quoted || (kw.text != "picture" && kw.text != "font" && kw.text != "macro"))
+            fail(where(c), "unknown statement '" + kw.text + "' (expected macro, picture or font)");
+        if (kw.text == "picture") {
+            long n = numberArg(c, "picture number", 0, 255);
+            std::string what = "picture " + std::to_string(n);
+            once(what, c);
+            fs::path file = fileArg(c);
+            noMore(c);
+            putWord(ExtFlash::PictureTable + 2 * n, place(readPbm(file, at(path_, st.line)), what, c));
+        } else if (kw.text == "font") {
+            long n = numberArg(c, "font number", 1, 15);
+            std::string what = "font " + std::to_string(n);
+            once(what, c);
+            fs::path file = fileArg(c);
+            noMore(c);
+            putWord(ExtFlash::FontTable + 2 * n, place(readFont(file, at(path_, st.line)), what, c));
+        } else {
+            macro(c);
+        }
+    }
+
+    void macro(Cursor& c)
+    {
+        const Token& t = next(c, "a table (normal, poweron or demo)");
+        int table = t.text == "normal" ? MacroTableNormal : t.text == "poweron" ? MacroTablePowerOn
+                  : t.text == "demo"   ? MacroTableDemo
+                                       : 0;
+        if (t.quoted || !table)
+            fail(at(path_, t.line), "unknown macro table '" + t.text + "' (normal, poweron or demo)");
+        long n = numberArg(c, "macro number", 0, 255);
+        std::string what = std::string("macro ") + tableName(table) + " " + std::to_string(n);
+        once(what, c);
+        std::vector<uint8_t> body;
+        while (c.more())
+            item(c, body);
+        if (body.empty())
+            fail(at(path_, c.st.line), what + " has no bytes; a macro of length 0 does not exist");
+        uint32_t offset = place(body, what, c);
+        putWord(table + 4 * n, offset);
+        putWord(table + 4 * n + 2, static_cast<uint32_t>(body.size()));
+    }
+
+    void item(Cursor& c, std::vector<uint8_t>& body)
+    {
+        const Token& t = next(c, "a byte");
+        if (t.quoted) {
+            body.insert(body.end(), t.text.begin(), t.text.end());
+            return;
+        }
+        if (long v = number(t.text); v >= 0) {
+            if (v > 255)
+                fail(at(path_, t.line), "the number " + t.text + " does not fit in a byte");
+            body.push_back(static_cast<uint8_t>(v));
+            return;
+        }
+        if (t.text == "page") {
+            page(c, body);
+            return;
+        }
+        std::string upper = t.text;
+        for (char& ch : upper)
+            ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        for (int b = 0; b < 256; b++) {
+            if (const char* name = ByteName(static_cast<uint8_t>(b)); name && upper == name) {
+                body.push_back(static_cast<uint8_t>(b));
+                return;
+            }
+        }
+        fail(at(path_, t.line), "unknown name '" + t.text + "'");
+    }
+
+    // page COLSxROWS FILE
+    void page(Cursor& c, std::vector<uint8_t>& body)
+    {
+        const Token& g = next(c, "the page's grid (20x4)");
+        size_t x = g.text.find('x');
+        long cols = x == std::string::npos ? -1 : number(g.text.substr(0, x));
+        long rows = x == std::string::npos ? -1 : number(g.text.substr(x + 1));
+        if (g.quoted || cols < 1 || rows < 1 || cols > 255 || rows > 255)
+            fail(at(path_, g.line), "a page needs its grid as COLUMNSxROWS (20x4), not '" + g.text + "'");
+        int line = c.line();
+        fs::path file = fileArg(c);
+        std::string text = readPage(file, cols, rows, at(path_, line));
+        body.insert(body.end(), text.begin(), text.end());
+    }
+};
+
+} // namespace
+
+const char* ByteName(uint8_t b)
+{
+    return b <= 0x20 ? controlNames[b] : b == 0x7F ? "DEL" : nullptr;
+}
+
+uint16_t Crc16Xmodem(const uint8_t* p, size_t n)
+{
+    uint16_t crc = 0;
+    for (size_t i = 0; i < n; i++) {
+        crc ^= static_cast<uint16_t>(p[i] << 8);
+        for (int k = 0; k < 8; k++)
+            crc = static_cast<uint16_t>(crc & 0x8000 ? crc << 1 ^ 0x1021 : crc << 1);
+    }
+    return crc;
+}
+
+bool BuildDataImage(const std::string& path, std::vector<uint8_t>& image, std::string& error)
+{
+    try {
+        image = Builder(path).build();
+        return true;
+    } catch (const SourceError& e) {
+        error = e.where + ": " + e.what;
+        return false;
+    }
+}

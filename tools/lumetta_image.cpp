@@ -1,0 +1,107 @@
+// lumetta-image: builds a data image (Lumetta.bin) from a readable source,
+// or lists what an image holds.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tools/dataimage.h"
+
+namespace {
+
+const char usage[] =
+    "Usage: lumetta-image SOURCE -o OUT.bin\n"
+    "       lumetta-image --dump IMAGE\n"
+    "Builds a QV Lumetta data image from a source of macros, pictures and fonts\n"
+    "(docs/data-image.md), or lists the fonts, pictures and macros of an image\n"
+    "and checks its CRC.\n"
+    "\n"
+    "  -o OUT         where to write the image; nothing is written on an error\n"
+    "  --dump IMAGE   list IMAGE, macros in the source syntax\n"
+    "  --help, --version\n"
+    "Exit status: 0 done, 1 error in the source or a file, 2 wrong usage.\n";
+
+[[noreturn]] void usageError(const std::string& msg)
+{
+    std::fprintf(stderr, "lumetta-image: %s\n", msg.c_str());
+    std::exit(2);
+}
+
+int error(const std::string& msg)
+{
+    std::fprintf(stderr, "lumetta-image: %s\n", msg.c_str());
+    return 1;
+}
+
+int dump(const std::string& path)
+{
+    std::ifstream f(path, std::ios::binary);
+    std::vector<uint8_t> image(std::istreambuf_iterator<char>(f), {});
+    if (!f.is_open() || f.bad())
+        return error("cannot read " + path);
+    std::printf("# %s: %zu bytes%s\n", path.c_str(), image.size(),
+                image.size() > 65536 ? ", of which the first 65536 count" : "");
+    std::fputs(DumpDataImage(image).c_str(), stdout);
+    return 0;
+}
+
+int build(const std::string& source, const std::string& out)
+{
+    std::vector<uint8_t> image;
+    std::string err;
+    if (!BuildDataImage(source, image, err)) {
+        std::fprintf(stderr, "%s\n", err.c_str());
+        return 1;
+    }
+    std::ofstream f(out, std::ios::binary | std::ios::trunc);
+    f.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+    f.close();
+    if (!f) {
+        std::error_code ignored;
+        std::filesystem::remove(out, ignored);
+        return error("cannot write " + out);
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::string source, out, dumpPath;
+    for (int i = 1; i < argc; i++) {
+        std::string a = argv[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= argc)
+                usageError(a + " needs a value");
+            return argv[++i];
+        };
+        if (a == "--help" || a == "-h") {
+            std::fputs(usage, stdout);
+            return 0;
+        } else if (a == "--version") {
+            std::printf("lumetta-image (QV Lumetta) %s\n", LUMETTA_VERSION);
+            return 0;
+        } else if (a == "-o") {
+            out = value();
+        } else if (a == "--dump") {
+            dumpPath = value();
+        } else if (a.size() > 1 && a[0] == '-') {
+            usageError("unknown option " + a + " (see --help)");
+        } else if (!source.empty()) {
+            usageError("one source at a time (see --help)");
+        } else {
+            source = a;
+        }
+    }
+    if (!dumpPath.empty()) {
+        if (!source.empty() || !out.empty())
+            usageError("--dump takes no source and no -o (see --help)");
+        return dump(dumpPath);
+    }
+    if (source.empty() || out.empty())
+        usageError("needs a SOURCE and -o OUT (see --help)");
+    return build(source, out);
+}
