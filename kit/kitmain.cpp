@@ -23,10 +23,6 @@ KitSync kitSync;
 namespace {
 
 constexpr uint8_t ESC = 0x1B;
-// Under the driver, an endless chain of idle work (an automatic macro with
-// interval 0, say) counts as idle after this many passes without a new
-// event, so that every run ends.
-constexpr long MaxBusyPasses = 10000;
 
 
 // Menu items that only make sense with a starter board attached.
@@ -165,7 +161,7 @@ void KitLoop(void*)
             for (;;) {
                 bool atRest = makro.depth == 0;
                 if (atRest) {
-                    if (kitSync.syncDriver && ++kitSync.busyPasses > MaxBusyPasses)
+                    if (kitSync.syncDriver && ++kitSync.busyPasses > kitSync.maxBusyPasses)
                         KitIdle(false);
                     idleWork();
                 }

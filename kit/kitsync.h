@@ -19,12 +19,14 @@ struct KitSync {
     State state = Running;
     bool syncDriver = false;
     bool ended = true;       // the interpreter thread is not running
-    long busyPasses = 0;     // idle passes without sleeping, under the driver
     // Under the driver, endless work counts as idle after so much of it
-    // without an event, so that every run ends: a macro that restarts itself
-    // after maxMacroBytes macro bytes, and waits (ESC X) in such a loop after
-    // maxServedTicks ticks in one run.
+    // without an event, so that every run ends: a chain of idle work (an
+    // automatic macro with interval 0) after maxBusyPasses passes, a macro
+    // that restarts itself after maxMacroBytes bytes, and waits (ESC X) in
+    // such loops after maxServedTicks ticks in one run.
+    long busyPasses = 0;
     long macroBytes = 0;
+    long maxBusyPasses = 10000;
     long maxMacroBytes = 1L << 22;
     long maxServedTicks = 1L << 20;
 };

@@ -51,10 +51,12 @@ TEST(ImageCli, BuildsTheImageAndWritesNothingOnAnError)
     EXPECT_EQ(bad.err, src + ":2: unknown name 'QQ'\n");
     EXPECT_FALSE(fs::exists(out));
 
-    CliResult missing = image(TestTempPath("none.lis") + " -o " + out);
-    EXPECT_EQ(missing.status, 1);
-    EXPECT_NE(missing.err.find("cannot read"), std::string::npos);
-    EXPECT_FALSE(fs::exists(out));
+    for (std::string unreadable : {TestTempPath("none.lis"), fs::temp_directory_path().string()}) {
+        CliResult r = image(unreadable + " -o " + out);
+        EXPECT_EQ(r.status, 1) << unreadable;
+        EXPECT_NE(r.err.find("cannot read"), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(out));
+    }
 
     std::ofstream(src) << "macro normal 1 1\n";
     CliResult unwritable = image(src + " -o " + TestTempPath("no/such/folder.bin"));
@@ -74,9 +76,11 @@ TEST(ImageCli, DumpsAnImage)
     EXPECT_NE(d.out.find(" holds\n# no fonts\n# no pictures\nmacro demo 3 ESC \"MA\" 31 33 20\n"), std::string::npos)
         << d.out;
 
-    CliResult missing = image("--dump " + TestTempPath("none.bin"));
-    EXPECT_EQ(missing.status, 1);
-    EXPECT_NE(missing.err.find("cannot read"), std::string::npos);
+    for (std::string unreadable : {TestTempPath("none.bin"), fs::temp_directory_path().string()}) {
+        CliResult r = image("--dump " + unreadable);
+        EXPECT_EQ(r.status, 1) << unreadable;
+        EXPECT_EQ(r.err, "lumetta-image: cannot read " + unreadable + "\n");
+    }
     fs::remove(src);
     fs::remove(bin);
 }

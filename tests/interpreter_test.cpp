@@ -160,14 +160,19 @@ class MacroTest : public KitTest {
 protected:
     uint32_t next = 0x0E30;
 
+    static void entry(int table, int n, uint32_t offset, uint32_t length)
+    {
+        uint8_t* e = flash.image + table + 4 * n;
+        e[0] = offset & 0xFF;
+        e[1] = static_cast<uint8_t>(offset >> 8);
+        e[2] = length & 0xFF;
+        e[3] = static_cast<uint8_t>(length >> 8);
+    }
+
     void macro(int table, int n, const std::string& body)
     {
         std::memcpy(flash.image + next, body.data(), body.size());
-        uint8_t* e = flash.image + table + 4 * n;
-        e[0] = next & 0xFF;
-        e[1] = next >> 8;
-        e[2] = body.size() & 0xFF;
-        e[3] = body.size() >> 8;
+        entry(table, n, next, static_cast<uint32_t>(body.size()));
         next += static_cast<uint32_t>(body.size());
     }
 
@@ -190,6 +195,37 @@ TEST_F(MacroTest, MacroBytesRunBeforeTheRing)
     begin();
     run(ESC + "MN" + B(7) + ESC + "RI" + B(0, 0, 3, 3));
     EXPECT_EQ(DisplayAscii(0, 0, 3, 3), "####\n#..#\n#..#\n####\n");
+}
+
+TEST_F(MacroTest, AMacroRunsExactlyItsBytesAndReadsZerosPastTheImage)
+{
+    // A three-byte macro at 0x1000 between two ESC D I.
+    std::string around = ESC + "DI" + ESC + "DS" + ESC + "DI";
+    std::memcpy(flash.image + 0x0FFD, around.data(), around.size());
+    entry(MacroTableNormal, 3, 0x1000, 3);
+    // The image's last three bytes and four zeros beyond: ESC R S 0 0 0 0.
+    std::memcpy(flash.image + 0xFFFD, "\x1bRS", 3);
+    entry(MacroTableNormal, 4, 0xFFFD, 7);
+    begin();
+    run(ESC + "MN" + B(3));
+    EXPECT_EQ(LitPixels(), 128 * 64);
+    run(ESC + "DL" + ESC + "MN" + B(4) + ESC + "RS" + B(5, 5, 5, 5));
+    EXPECT_EQ(DisplayAscii(0, 0, 5, 5), "#.....\n......\n......\n......\n......\n.....#\n");
+    EXPECT_EQ(makro.depth, 0);
+}
+
+TEST_F(MacroTest, MacroCommandsReachAllThreeTables)
+{
+    macro(MacroTablePowerOn, 9, ESC + "RS" + B(1, 0, 1, 0));
+    macro(MacroTableDemo, 9, ESC + "RS" + B(2, 0, 2, 0));
+    macro(MacroTableNormal, 9, ESC + "RS" + B(0, 0, 0, 0));
+    begin();
+    run(ESC + "MT" + B(9));
+    EXPECT_EQ(DisplayAscii(0, 0, 2, 0), ".#.\n");
+    run(ESC + "MM" + B(9));
+    EXPECT_EQ(DisplayAscii(0, 0, 2, 0), ".##\n");
+    run(ESC + "MN" + B(9));
+    EXPECT_EQ(DisplayAscii(0, 0, 2, 0), "###\n");
 }
 
 TEST_F(MacroTest, PowerOnMacroOfTheModuleRunsAtEveryReset)
@@ -269,6 +305,36 @@ TEST_F(MacroTest, AutomaticSequencesOverTicks)
     }
 }
 
+// Ping-pong adds before it compares: with equal ends it goes once round all
+// 256 numbers before it turns.
+TEST_F(MacroTest, PingPongBetweenEqualEndsGoesAllTheWayRound)
+{
+    for (int n = 0; n < 256; n++)
+        macro(MacroTableNormal, n, ESC + "RI" + B(n % 128, 62 + n / 128, n % 128, 62 + n / 128));
+    begin();
+    auto pixels = [] { return DisplayAscii(0, 62, 127, 63); };
+    std::string prev = pixels();
+    run(ESC + "MJ" + B(5, 5, 1));
+    std::vector<int> ran;
+    for (int step = 0; step < 260; step++) {
+        if (step > 0)
+            KitDriverTicks(1);
+        std::string now = pixels();
+        int which = -1;
+        for (int n = 0; n < 256; n++)
+            if (size_t i = n / 128 * 129 + n % 128; now[i] != prev[i])
+                which = n;
+        ran.push_back(which);
+        prev = now;
+    }
+    std::vector<int> expect;
+    for (int n = 5; n < 256 + 5; n++)
+        expect.push_back(n % 256);
+    for (int n : {5, 4, 3, 2})
+        expect.push_back(n);
+    EXPECT_EQ(ran, expect);
+}
+
 TEST_F(MacroTest, OnceSequenceWithoutIntervalRunsOnePerIdlePass)
 {
     markerMacros(1, 3);
@@ -342,6 +408,28 @@ TEST_F(MacroTest, EndlessZeroIntervalLoopStillLetsARunEnd)
     begin();
     run(ESC + "MA" + B(1, 2, 0));   // runs forever on a module; the driver must come back
     EXPECT_NE(makro.autoMode, KindOff);
+}
+
+// A macro that restarts itself never comes to rest; under the driver the run
+// still comes back, as it does for waits inside such a loop.
+TEST_F(MacroTest, EndlessMacroLoopsStillLetARunEnd)
+{
+    struct Limits {
+        long bytes = kitSync.maxMacroBytes, ticks = kitSync.maxServedTicks;
+        ~Limits() { kitSync.maxMacroBytes = bytes, kitSync.maxServedTicks = ticks; }
+    } keep;
+    kitSync.maxMacroBytes = 10000;
+    kitSync.maxServedTicks = 50;
+    macro(MacroTableNormal, 1, ESC + "RI" + B(1, 63, 1, 63) + ESC + "MN" + B(1));
+    macro(MacroTableNormal, 2, ESC + "X" + B(1) + ESC + "MN" + B(2));
+    begin();
+    run(ESC + "MN" + B(1));
+    EXPECT_EQ(makro.depth, 1);
+    KitDriverRequest(1);
+    EXPECT_EQ(makro.depth, 0);
+    uint64_t t0 = kitSync.ticks;
+    run(ESC + "MN" + B(2));
+    EXPECT_EQ(kitSync.ticks - t0, 50u);
 }
 
 TEST_F(MacroTest, DemoRunsTheDemoMacroAndTypingStopsIt)

@@ -3,8 +3,7 @@
 #include <cctype>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <cstdio>
 #include <map>
 
 #include "kit/extflash.h"
@@ -43,15 +42,6 @@ std::string at(const std::string& file, int line)
 [[noreturn]] void failIn(const std::string& file, int line, const std::string& where, const std::string& what)
 {
     fail(at(file, line), what + " (used at " + where + ")");
-}
-
-bool readFile(const fs::path& path, std::string& out)
-{
-    std::ifstream f(path, std::ios::binary);
-    if (!f)
-        return false;
-    out.assign(std::istreambuf_iterator<char>(f), {});
-    return !f.bad();
 }
 
 // A number in decimal or with 0x in hex; -1 when the word is none.
@@ -103,7 +93,7 @@ public:
     std::vector<Statement> read()
     {
         std::string text;
-        if (!readFile(path_, text))
+        if (!ReadFileBytes(path_, text))
             fail(path_, "cannot read the source file");
         std::vector<Statement> out;
         std::vector<std::string> ls = lines(text);
@@ -199,7 +189,7 @@ private:
 std::vector<uint8_t> readPbm(const fs::path& path, const std::string& where)
 {
     std::string s;
-    if (!readFile(path, s))
+    if (!ReadFileBytes(path, s))
         fail(where, "cannot read " + path.string());
     auto bad = [&](const std::string& what) { fail(where, path.string() + ": " + what); };
     if (s.size() < 2 || s[0] != 'P' || (s[1] != '1' && s[1] != '4'))
@@ -255,7 +245,7 @@ std::vector<uint8_t> readPbm(const fs::path& path, const std::string& where)
 std::vector<uint8_t> readFont(const fs::path& path, const std::string& where)
 {
     std::string text;
-    if (!readFile(path, text))
+    if (!ReadFileBytes(path, text))
         fail(where, "cannot read " + path.string());
     std::string name = path.string();
     long height = 0, cell = 0;
@@ -356,7 +346,7 @@ std::vector<uint8_t> readFont(const fs::path& path, const std::string& where)
 std::string readPage(const fs::path& path, long cols, long rows, const std::string& where)
 {
     std::string text;
-    if (!readFile(path, text))
+    if (!ReadFileBytes(path, text))
         fail(where, "cannot read " + path.string());
     std::vector<std::string> ls = lines(text);
     while (!ls.empty() && ls.back().empty())
@@ -485,23 +475,20 @@ private:
         const Token& kw = next(c, "a statement");
         if (kw.quoted || (kw.text != "picture" && kw.text != "font" && kw.text != "macro"))
             fail(where(c), "unknown statement '" + kw.text + "' (expected macro, picture or font)");
-        if (kw.text == "picture") {
-            long n = numberArg(c, "picture number", 0, 255);
-            std::string what = "picture " + std::to_string(n);
-            once(what, c);
-            fs::path file = fileArg(c);
-            noMore(c);
-            putWord(ExtFlash::PictureTable + 2 * n, place(readPbm(file, at(path_, st.line)), what, c));
-        } else if (kw.text == "font") {
-            long n = numberArg(c, "font number", 1, 15);
-            std::string what = "font " + std::to_string(n);
-            once(what, c);
-            fs::path file = fileArg(c);
-            noMore(c);
-            putWord(ExtFlash::FontTable + 2 * n, place(readFont(file, at(path_, st.line)), what, c));
-        } else {
+        if (kw.text == "macro") {
             macro(c);
+            return;
         }
+        // picture NUMBER FILE, font NUMBER FILE
+        bool picture = kw.text == "picture";
+        long n = numberArg(c, kw.text + " number", picture ? 0 : 1, picture ? 255 : 15);
+        std::string what = kw.text + " " + std::to_string(n);
+        once(what, c);
+        fs::path file = fileArg(c);
+        noMore(c);
+        std::string where = at(path_, st.line);
+        std::vector<uint8_t> body = picture ? readPbm(file, where) : readFont(file, where);
+        putWord((picture ? ExtFlash::PictureTable : ExtFlash::FontTable) + 2 * n, place(body, what, c));
     }
 
     void macro(Cursor& c)
@@ -571,6 +558,20 @@ private:
 };
 
 } // namespace
+
+bool ReadFileBytes(const std::string& path, std::string& out)
+{
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return false;
+    out.clear();
+    char buf[65536];
+    while (size_t n = std::fread(buf, 1, sizeof buf, f))
+        out.append(buf, n);
+    bool ok = !std::ferror(f);   // a folder opens, but does not read
+    std::fclose(f);
+    return ok;
+}
 
 const char* ByteName(uint8_t b)
 {

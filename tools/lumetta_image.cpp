@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -37,10 +36,10 @@ int error(const std::string& msg)
 
 int dump(const std::string& path)
 {
-    std::ifstream f(path, std::ios::binary);
-    std::vector<uint8_t> image(std::istreambuf_iterator<char>(f), {});
-    if (!f.is_open() || f.bad())
+    std::string bytes;
+    if (!ReadFileBytes(path, bytes))
         return error("cannot read " + path);
+    std::vector<uint8_t> image(bytes.begin(), bytes.end());
     std::printf("# %s: %zu bytes%s\n", path.c_str(), image.size(),
                 image.size() > 65536 ? ", of which the first 65536 count" : "");
     std::fputs(DumpDataImage(image).c_str(), stdout);
