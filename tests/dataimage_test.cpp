@@ -595,4 +595,42 @@ TEST_F(BuiltImageRun, EveryModulesDemoLoopsThroughItsMacros)
     }
 }
 
+// The demo of every graphic module shows its slides exactly as drawn in
+// assets/image/pictures, one after the other at the demo's interval.
+TEST_F(BuiltImageRun, EveryGraphicModulesDemoShowsItsPictures)
+{
+    // Pixel (x, y) of picture n, from its P4 file.
+    std::map<int, std::string> files;
+    auto lit = [&files](int n, int x, int y) {
+        std::string& pbm = files[n];
+        if (pbm.empty()) {
+            char name[16];
+            std::snprintf(name, sizeof name, "p%03d.pbm", n);
+            pbm = ReadFile(std::string(LUMETTA_SOURCE_DIR) + "/assets/image/pictures/" + name);
+        }
+        int w = 0, h = 0, header = 0;
+        std::sscanf(pbm.c_str(), "P4 %d %d%n", &w, &h, &header);
+        size_t at = header + 1 + static_cast<size_t>(y) * ((w + 7) / 8) + x / 8;
+        return at < pbm.size() && (static_cast<uint8_t>(pbm[at]) >> (7 - x % 8) & 1);
+    };
+    for (int module = PNL_G1; module < ModuleCount; module++) {
+        prepare(module);
+        LoadBuiltinDataImage(nullptr);
+        begin();
+        kit.demoState = 1;
+        KitDriverTicks(1);
+        int wide = disp.width == 256;   // two 128-pixel pictures a slide
+        for (int n = makro.autoLow; n <= makro.autoHigh; n++) {
+            int first = wide ? n + (n % 10 - 1) : n;
+            int mismatches = 0;
+            for (int y = 0; y < disp.height; y++)
+                for (int x = 0; x < disp.width; x++)
+                    mismatches += getpixel(disp.mem, x, y) != lit(first + x / 128 * wide, x % (wide ? 128 : 256), y);
+            EXPECT_EQ(mismatches, 0) << moduleCatalogue[module].name << " slide " << n;
+            KitDriverTicks(makro.autoInterval);
+        }
+        KitDriverStop();
+    }
+}
+
 } // namespace
