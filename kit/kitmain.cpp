@@ -24,7 +24,6 @@ namespace {
 
 constexpr uint8_t ESC = 0x1B;
 
-
 // Menu items that only make sense with a starter board attached.
 void showBoardMenus(bool open)
 {
