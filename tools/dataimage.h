@@ -21,7 +21,7 @@ bool BuildDataImage(const std::string& path, std::vector<uint8_t>& image, std::s
 std::string DumpDataImage(const std::vector<uint8_t>& file);
 
 // The whole file; false when it cannot be read (a folder, say).
-bool ReadFileBytes(const std::string& path, std::string& out);
+bool ReadWholeFile(const std::string& path, std::string& out);
 
 // The source's name of a control byte (NUL .. US, SP, DEL), or nullptr.
 const char* ByteName(uint8_t b);

@@ -93,7 +93,7 @@ public:
     std::vector<Statement> read()
     {
         std::string text;
-        if (!ReadFileBytes(path_, text))
+        if (!ReadWholeFile(path_, text))
             fail(path_, "cannot read the source file");
         std::vector<Statement> out;
         std::vector<std::string> ls = lines(text);
@@ -189,7 +189,7 @@ private:
 std::vector<uint8_t> readPbm(const fs::path& path, const std::string& where)
 {
     std::string s;
-    if (!ReadFileBytes(path, s))
+    if (!ReadWholeFile(path, s))
         fail(where, "cannot read " + path.string());
     auto bad = [&](const std::string& what) { fail(where, path.string() + ": " + what); };
     if (s.size() < 2 || s[0] != 'P' || (s[1] != '1' && s[1] != '4'))
@@ -245,7 +245,7 @@ std::vector<uint8_t> readPbm(const fs::path& path, const std::string& where)
 std::vector<uint8_t> readFont(const fs::path& path, const std::string& where)
 {
     std::string text;
-    if (!ReadFileBytes(path, text))
+    if (!ReadWholeFile(path, text))
         fail(where, "cannot read " + path.string());
     std::string name = path.string();
     long height = 0, cell = 0;
@@ -346,7 +346,7 @@ std::vector<uint8_t> readFont(const fs::path& path, const std::string& where)
 std::string readPage(const fs::path& path, long cols, long rows, const std::string& where)
 {
     std::string text;
-    if (!ReadFileBytes(path, text))
+    if (!ReadWholeFile(path, text))
         fail(where, "cannot read " + path.string());
     std::vector<std::string> ls = lines(text);
     while (!ls.empty() && ls.back().empty())
@@ -559,7 +559,7 @@ private:
 
 } // namespace
 
-bool ReadFileBytes(const std::string& path, std::string& out)
+bool ReadWholeFile(const std::string& path, std::string& out)
 {
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f)

@@ -37,7 +37,7 @@ int error(const std::string& msg)
 int dump(const std::string& path)
 {
     std::string bytes;
-    if (!ReadFileBytes(path, bytes))
+    if (!ReadWholeFile(path, bytes))
         return error("cannot read " + path);
     std::vector<uint8_t> image(bytes.begin(), bytes.end());
     std::printf("# %s: %zu bytes%s\n", path.c_str(), image.size(),
