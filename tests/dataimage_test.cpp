@@ -9,6 +9,7 @@
 #include <set>
 
 #include "assets/embedded.h"
+#include "graphics/terminal.h"
 #include "kit/makro.h"
 #include "tests/cli.h"
 #include "tests/fixture.h"
@@ -578,6 +579,26 @@ TEST_F(BuiltImageRun, PowerOnNormalAndDemoMacros)
     EXPECT_EQ(DisplayAscii(0, 0, 2, 1), "##.\n##.\n");
 }
 
+// A font from a glyph file draws through the graphic text commands; font 5
+// is the graphic font after every reset.
+TEST_F(BuiltImageRun, AFontFromAGlyphFileDrawsText)
+{
+    fs::create_directories(dir);
+    std::ofstream(dir / "f.txt") << "height 2\nglyph 'A'\n#.#\n###\nglyph 'C'\n##\n#.\n";
+    std::ofstream(dir / "src.lis") << "font 5 f.txt\nmacro normal 1 ESC \"ZL\" 1 0 \"ABCA\" NUL\n";
+    std::vector<uint8_t> img;
+    std::string err;
+    ASSERT_TRUE(BuildDataImage((dir / "src.lis").string(), img, err)) << err;
+    std::ofstream(dir / "Lumetta.bin", std::ios::binary).write(reinterpret_cast<const char*>(img.data()), img.size());
+
+    prepare(PNL_G2);
+    LoadProgramDataImage(dir.string());
+    begin();
+    run("\x1bMN" + B(1));
+    // B lies in the font's range without a glyph: it takes no room.
+    EXPECT_EQ(DisplayAscii(0, 0, 9, 2), ".#.####.#.\n.####.###.\n..........\n");
+}
+
 // Every module's demo loops through its own normal macros.
 TEST_F(BuiltImageRun, EveryModulesDemoLoopsThroughItsMacros)
 {
@@ -627,6 +648,36 @@ TEST_F(BuiltImageRun, EveryGraphicModulesDemoShowsItsPictures)
                 for (int x = 0; x < disp.width; x++)
                     mismatches += getpixel(disp.mem, x, y) != lit(first + x / 128 * wide, x % (wide ? 128 : 256), y);
             EXPECT_EQ(mismatches, 0) << moduleCatalogue[module].name << " slide " << n;
+            KitDriverTicks(makro.autoInterval);
+        }
+        KitDriverStop();
+    }
+}
+
+// Every text layout's demo shows its pages as written in assets/image/pages,
+// row for row, with no scroll and no cursor.
+TEST_F(BuiltImageRun, EveryTextLayoutsDemoShowsItsPages)
+{
+    for (int module = PNL_T1_4x20; module < PNL_G1; module++) {
+        prepare(module);
+        LoadBuiltinDataImage(nullptr);
+        begin();
+        kit.demoState = 1;
+        KitDriverTicks(1);
+        for (int n = makro.autoLow; n <= makro.autoHigh; n++) {
+            std::string page = ReadFile(std::string(LUMETTA_SOURCE_DIR) + "/assets/image/pages/m" + std::to_string(n) +
+                                        ".txt");
+            ASSERT_FALSE(page.empty()) << n;
+            for (int r = 0; r < term.rows; r++) {
+                size_t end = page.find('\n');
+                std::string want = page.substr(0, end);
+                page.erase(0, end == std::string::npos ? page.size() : end + 1);
+                want.resize(term.columns, ' ');
+                EXPECT_EQ(std::string(term.text[r], term.text[r] + term.columns), want)
+                    << moduleCatalogue[module].menuText << " page " << n << " row " << r + 1;
+            }
+            EXPECT_EQ(page, "") << "page " << n << " has more lines than rows";
+            EXPECT_EQ(term.cursorDrawn, 0);
             KitDriverTicks(makro.autoInterval);
         }
         KitDriverStop();
