@@ -59,7 +59,7 @@ int main(int argc, char** argv)
                               .toStdString();
     GetPrivateProfile(iniPath);
     CorrectPosition(settings.xpos, settings.ypos, 170, 200);
-    LoadDataImage(nullptr, 0, (folder + "Lumetta.bin").toLocal8Bit().constData());
+    LoadProgramDataImage(QCoreApplication::applicationDirPath().toLocal8Bit().toStdString());
     NewOled(0);
     InitPalette();
     SetPalette();
