@@ -89,6 +89,7 @@ MainWindow::MainWindow()
     view = new DisplayView(this);
     setCentralWidget(view);
     setAcceptDrops(true);
+    setFocusPolicy(Qt::StrongFocus);
     buildMenus();
     ClientSize c = SkinClientSize(oled.zoom);
     resizeToModule(c.width, c.height);
@@ -291,10 +292,30 @@ void MainWindow::openFile()
     loadFile(path);
 }
 
+namespace {
+
+bool altKeypadDigit(const QKeyEvent* e)
+{
+    return (e->modifiers() & Qt::AltModifier) && (e->modifiers() & Qt::KeypadModifier) && e->key() >= Qt::Key_0 &&
+           e->key() <= Qt::Key_9;
+}
+
+} // namespace
+
+// Alt with a keypad digit spells a character code; it must not fire the
+// module accelerators Alt+0 .. Alt+9 of the main keyboard's digits.
+bool MainWindow::event(QEvent* e)
+{
+    if (e->type() == QEvent::ShortcutOverride && altKeypadDigit(static_cast<QKeyEvent*>(e))) {
+        e->accept();
+        return true;
+    }
+    return QMainWindow::event(e);
+}
+
 void MainWindow::keyPressEvent(QKeyEvent* e)
 {
-    bool keypad = e->modifiers() & Qt::KeypadModifier;
-    if ((e->modifiers() & Qt::AltModifier) && keypad && e->key() >= Qt::Key_0 && e->key() <= Qt::Key_9) {
+    if (altKeypadDigit(e)) {
         altCode = altCode * 10 + (e->key() - Qt::Key_0);
         altDigits++;
         return;

@@ -1,7 +1,9 @@
 // The desktop window on Qt's offscreen platform: a command file and typed
 // keys go through the real timer and interpreter thread, and the painted
 // client area shows the result in the module colour.
+#include <QCoreApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -12,6 +14,7 @@
 #include "app/settings.h"
 #include "kit/extflash.h"
 #include "kit/kitmain.h"
+#include "kit/rbuf.h"
 #include "render/palette.h"
 #include "render/skin.h"
 
@@ -32,8 +35,12 @@ class WindowTest : public QObject {
         InitPalette();
         SetPalette();
         window = std::make_unique<MainWindow>();
+        kit.tickEnable = 0;   // as at program start
         interpreter = std::thread(KitLoop, nullptr);
         window->show();
+        // Input typed before the interpreter's first reset would be
+        // discarded by it.
+        QTRY_VERIFY(kit.tickEnable == 1);
     }
 
     QImage client() { return window->centralWidget()->grab().toImage(); }
@@ -56,6 +63,23 @@ class WindowTest : public QObject {
         f.open(QIODevice::WriteOnly);
         f.write(bytes);
         return path;
+    }
+
+    // Alt held down while keypad digits are typed, as a keyboard sends it.
+    // The application matches shortcuts on the way, so a code that fired
+    // the Alt+digit module accelerators would restart the interpreter.
+    void altCode(std::initializer_list<Qt::Key> digits)
+    {
+        auto send = [this](QEvent::Type t, int key, Qt::KeyboardModifiers m) {
+            QKeyEvent e(t, key, m);
+            QCoreApplication::sendEvent(window.get(), &e);
+        };
+        send(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+        for (Qt::Key k : digits) {
+            send(QEvent::KeyPress, k, Qt::AltModifier | Qt::KeypadModifier);
+            send(QEvent::KeyRelease, k, Qt::AltModifier | Qt::KeypadModifier);
+        }
+        send(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
     }
 
 private slots:
@@ -97,6 +121,32 @@ private slots:
         // The bar is lit in the first character cell, column 2 of the glyph.
         const QColor lit(240, 240, 0);
         QTRY_COMPARE_WITH_TIMEOUT(client().pixelColor(at(2, 2)), lit, 5000);
+    }
+
+    // Keys arrive in the module's character set: the umlauts at their ROM
+    // codes, Alt + keypad digits as the code they spell.
+    void keysAreTranslated()
+    {
+        startWith(6, 0);
+        QKeyEvent umlaut(QEvent::KeyPress, Qt::Key_Adiaeresis, Qt::NoModifier, QString(QChar(0xE4)));
+        QCoreApplication::sendEvent(window.get(), &umlaut);
+        altCode({Qt::Key_2, Qt::Key_5, Qt::Key_5});
+        altCode({Qt::Key_2, Qt::Key_7});   // ESC is never sent
+        putTbuf(0x84);
+        putTbuf(0xFF);
+        putTbuf('x');
+        // Cells 1 and 2 (typed) must look like cells 3 and 4 (sent as bytes);
+        // cell 5 shows the 'x', so nothing came from the ESC attempt.
+        auto cell = [this](const QImage& img, int c) {
+            QPoint tl = at(6 * c, 0) - QPoint(oled.zoom / 2, oled.zoom / 2);
+            return img.copy(QRect(tl, QSize(6 * oled.zoom, 8 * oled.zoom)));
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(cell(client(), 4) != cell(client(), 6), 5000);
+        client().save("/tmp/kt.png");
+        QImage img = client();
+        QCOMPARE(cell(img, 0), cell(img, 2));
+        QCOMPARE(cell(img, 1), cell(img, 3));
+        QVERIFY(cell(img, 0) != cell(img, 1));
     }
 };
 
