@@ -89,6 +89,19 @@ void groupR()
     }
 }
 
+// V, W and Z set the mode, rotation and zoom of text and pictures alike.
+void outputAttribute(uint8_t op, OutAttr& a)
+{
+    switch (op) {
+    case 'V': a.mode = WaitByte() & 7; break;
+    case 'W': a.rot = WaitByte() & 1; break;
+    case 'Z':
+        a.zoomX = WaitZoom();
+        a.zoomY = WaitZoom();
+        break;
+    }
+}
+
 void text(char alignment)
 {
     WaitXYstart();
@@ -103,19 +116,14 @@ void groupZ()
     case 'C':
     case 'R': text(static_cast<char>(op)); break;
     case 'F': SetGrafikFont(WaitByte()); break;
-    case 'V': kit.textAttr.mode = WaitByte() & 7; break;
-    case 'W': kit.textAttr.rot = WaitByte() & 1; break;
     case 'Y': fonts.grafik.lineSpacing = WaitByte() & 15; break;
-    case 'Z':
-        kit.textAttr.zoomX = WaitZoom();
-        kit.textAttr.zoomY = WaitZoom();
-        break;
+    default: outputAttribute(op, kit.textAttr);
     }
 }
 
 void groupU()
 {
-    switch (WaitBuchst()) {
+    switch (uint8_t op = WaitBuchst()) {
     case 'I': {
         WaitXYstart();
         int n = WaitByte();
@@ -128,12 +136,7 @@ void groupU()
         break;
     case 'G': WinBildGrey(); break;
     case 'T': BLGbildGrey(); break;
-    case 'V': kit.picAttr.mode = WaitByte() & 7; break;
-    case 'W': kit.picAttr.rot = WaitByte() & 1; break;
-    case 'Z':
-        kit.picAttr.zoomX = WaitZoom();
-        kit.picAttr.zoomY = WaitZoom();
-        break;
+    default: outputAttribute(op, kit.picAttr);
     }
 }
 
