@@ -22,9 +22,9 @@ void Host_Repaint(int left, int top, int right, int bottom)
         mainWindow->noteRepaint(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)));
 }
 
-void Host_ResizeToModule(int width, int height)
+void Host_ResizeToModule(int width, int height, int zoom)
 {
-    onUiThread([width, height] { mainWindow->resizeToModule(width, height); });
+    onUiThread([width, height, zoom] { mainWindow->resizeToModule(width, height, zoom); });
 }
 
 void Host_SetRegion(const std::vector<HostRect>& rects, bool redraw)

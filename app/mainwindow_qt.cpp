@@ -46,7 +46,7 @@ protected:
             return;
         if (canvas.width != width() || canvas.height != height())
             canvas = RgbImage(width(), height());
-        DrawBitmaps(canvas, r.left(), r.top(), r.right() + 1, r.bottom() + 1, oled.zoom);
+        DrawBitmaps(canvas, r.left(), r.top(), r.right() + 1, r.bottom() + 1, mainWindow->zoomFactor());
         QImage q(reinterpret_cast<const uchar*>(canvas.pixels.data()), canvas.width, canvas.height, canvas.width * 4,
                  QImage::Format_RGB32);
         QPainter p(this);
@@ -92,7 +92,7 @@ MainWindow::MainWindow()
     setFocusPolicy(Qt::StrongFocus);
     buildMenus();
     ClientSize c = SkinClientSize(oled.zoom);
-    resizeToModule(c.width, c.height);
+    resizeToModule(c.width, c.height, oled.zoom);
     connect(&timer, &QTimer::timeout, this, &MainWindow::tick);
     frameTimer.setSingleShot(true);
     connect(&frameTimer, &QTimer::timeout, this, &MainWindow::flushRepaint);
@@ -125,7 +125,7 @@ void MainWindow::buildMenus()
     QMenu* text = oled->addMenu("PNL-T&1  4x20,3x20,2x20");
     for (int i = 0; i < ModuleCount; i++) {
         const ModuleEntry& m = moduleCatalogue[i];
-        addCommand(i < 5 ? text : oled, FirstModuleId + i, m.menuText, QString("Alt+") + m.accel, true);
+        addCommand(i < TextLayouts ? text : oled, FirstModuleId + i, m.menuText, QString("Alt+") + m.accel, true);
     }
 
     QMenu* colour = menuBar()->addMenu("&Color");
@@ -217,8 +217,9 @@ void MainWindow::setRegion(const std::vector<HostRect>& rects, bool redraw)
         update();
 }
 
-void MainWindow::resizeToModule(int width, int height)
+void MainWindow::resizeToModule(int width, int height, int newZoom)
 {
+    zoom = newZoom;
     view->setFixedSize(width, height);
     adjustSize();
     setFixedSize(sizeHint());
@@ -282,7 +283,7 @@ void MainWindow::loadFile(const QString& path, int x, int y)
 
 void MainWindow::openFile()
 {
-    bool text = oled.textModuleId != 0;
+    bool text = settings.module < TextLayouts;
     QString start = lastOpened.isEmpty() ? QCoreApplication::applicationDirPath() : lastOpened;
     QString path = QFileDialog::getOpenFileName(this, text ? "Choose a Text File" : "Choose a Bitmap File", start,
                                                 text ? "Textfile (*.TXT *.txt)" : "monochrome Bitmap(*.BMP *.bmp)");
@@ -357,7 +358,7 @@ void MainWindow::dropEvent(QDropEvent* e)
     if (path.isEmpty())
         return;
     // A picture dropped on the display lands where it was dropped.
-    QPoint p = view->mapFrom(this, e->position().toPoint()) / oled.zoom;
+    QPoint p = view->mapFrom(this, e->position().toPoint()) / zoom;
     Rect d;
     {
         std::lock_guard<std::mutex> l(skin.lock);

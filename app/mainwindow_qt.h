@@ -30,7 +30,8 @@ public:
     void loadFile(const QString& path, int x = 0, int y = 0);
 
     // The client area becomes width x height (the photograph at the zoom).
-    void resizeToModule(int width, int height);
+    void resizeToModule(int width, int height, int zoom);
+    int zoomFactor() const { return zoom; }
     void showError(const QString& text);
     void flushRepaint();
     // The window outline while the frame is hidden; empty = normal window.
@@ -55,6 +56,9 @@ private:
     void command(int id);
 
     DisplayView* view;
+    // The interpreter thread changes the module; the window keeps its own
+    // copy of the zoom, taken when it is resized for the new module.
+    int zoom = 1;
     QTimer timer;        // the firmware's 100 ms tick
     QTimer frameTimer;   // paces repaints
     QElapsedTimer sinceFlush;

@@ -41,7 +41,6 @@ Oled oled;
 
 namespace {
 
-constexpr int TextLayouts = 5;
 
 std::vector<uint8_t> inflate(const EmbeddedBlob* b)
 {
@@ -99,7 +98,7 @@ void NewOled(int windowExists)
 void ResizeOled()
 {
     ClientSize c = SkinClientSize(oled.zoom);
-    Host_ResizeToModule(c.width, c.height);
+    Host_ResizeToModule(c.width, c.height, oled.zoom);
 }
 
 std::string ModuleMenuText(int index)
@@ -108,10 +107,13 @@ std::string ModuleMenuText(int index)
     return std::string(e.menuText) + "\tALT+&" + e.accel;
 }
 
+// The chosen module's title: the menu retitles the window before the
+// interpreter has switched to the module.
 std::string ModuleTitle()
 {
     char buf[32];
-    std::snprintf(buf, sizeof buf, moduleCatalogue[oled.index].title, moduleColours[ModuleColourIndex()].titleLetter);
+    int index = settings.module >= 0 && settings.module < ModuleCount ? settings.module : oled.index;
+    std::snprintf(buf, sizeof buf, moduleCatalogue[index].title, moduleColours[ModuleColourIndex()].titleLetter);
     return buf;
 }
 

@@ -25,6 +25,7 @@ struct ModuleEntry {
 
 constexpr int ModuleCount = 17;
 constexpr int FirstModuleId = 210;
+constexpr int TextLayouts = 5;   // indexes 0..4: the text module's layouts
 extern const ModuleEntry moduleCatalogue[ModuleCount];
 
 // The current module's values, as the rest of the system reads them.

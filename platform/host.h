@@ -16,8 +16,9 @@ struct HostRect {
 void Host_Repaint(int left, int top, int right, int bottom);
 // Sizes the main window so that its client area is width x height window
 // pixels, keeping its top-left corner; a menu bar that wraps onto a second
-// line must not take height from the client area.
-void Host_ResizeToModule(int width, int height);
+// line must not take height from the client area. zoom is the window pixels
+// per display pixel that the paint uses from now on.
+void Host_ResizeToModule(int width, int height, int zoom);
 // Clips the main window to the union of the rectangles, given in client
 // pixels; the caption and the menu bar lie outside them.
 void Host_SetRegion(const std::vector<HostRect>& rects, bool redraw);

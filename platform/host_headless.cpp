@@ -29,7 +29,7 @@ void Host_Repaint(int left, int top, int right, int bottom)
         h.repaints.push_back(r);
 }
 
-void Host_ResizeToModule(int width, int height)
+void Host_ResizeToModule(int width, int height, int)
 {
     headlessHost.resizes++;
     headlessHost.clientWidth = width;

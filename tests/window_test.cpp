@@ -148,6 +148,25 @@ private slots:
         QCOMPARE(cell(img, 1), cell(img, 3));
         QVERIFY(cell(img, 0) != cell(img, 1));
     }
+
+    // Alt+3 selects PNL-G9: the interpreter thread rebuilds the module while
+    // the window keeps painting, then the window takes the new size and zoom.
+    void moduleChangeResizesTheWindow()
+    {
+        startWith(6, 0);
+        QCOMPARE(window->centralWidget()->size(), QSize(276, 188));
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));   // shortcuts need an active window
+        QTest::keyClick(window.get(), Qt::Key_3, Qt::AltModifier);
+        QTRY_COMPARE_WITH_TIMEOUT(window->centralWidget()->size(), QSize(175, 312), 5000);
+        QTRY_COMPARE(window->windowTitle(), QString("PNL-G9LG"));
+        // The restart after the change may still discard input that
+        // arrives now, so the bytes are sent until they show.
+        QByteArray lit("\x1bTC\x00\x1b" "DS", 7);
+        auto send = [&] { blk2Rbuf(reinterpret_cast<const uint8_t*>(lit.data()), lit.size()); };
+        QTRY_COMPARE_WITH_TIMEOUT((send(), client().pixelColor(at(127, 127))), QColor(240, 240, 0), 5000);
+        QCOMPARE(client().pixelColor(at(0, 0)), QColor(240, 240, 0));
+    }
 };
 
 QTEST_MAIN(WindowTest)
