@@ -303,19 +303,40 @@ bool altKeypadDigit(const QKeyEvent* e)
 
 } // namespace
 
-// Alt with a keypad digit spells a character code; it must not fire the
-// module accelerators Alt+0 .. Alt+9 of the main keyboard's digits.
+// The window's accelerators come before the menu bar's mnemonics (Alt+F is
+// the "4x20" layout, not the "&File" menu; Alt+C and Alt+H likewise), and
+// Alt with a keypad digit spells a character code instead of firing the
+// Alt+0 .. Alt+9 accelerators of the main keyboard's digits. Claiming such
+// keys here keeps them away from the shortcut machinery.
 bool MainWindow::event(QEvent* e)
 {
-    if (e->type() == QEvent::ShortcutOverride && altKeypadDigit(static_cast<QKeyEvent*>(e))) {
-        e->accept();
-        return true;
+    if (e->type() == QEvent::ShortcutOverride) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (altKeypadDigit(k) || accelerator(k)) {
+            e->accept();
+            return true;
+        }
     }
     return QMainWindow::event(e);
 }
 
+QAction* MainWindow::accelerator(const QKeyEvent* e) const
+{
+    if (e->modifiers() & Qt::KeypadModifier)
+        return nullptr;
+    QKeySequence pressed(QKeyCombination(e->modifiers(), static_cast<Qt::Key>(e->key())));
+    for (const auto& [id, a] : actions)
+        if (a->isEnabled() && !a->shortcut().isEmpty() && a->shortcut() == pressed)
+            return a;
+    return nullptr;
+}
+
 void MainWindow::keyPressEvent(QKeyEvent* e)
 {
+    if (QAction* a = accelerator(e)) {
+        a->trigger();
+        return;
+    }
     if (altKeypadDigit(e)) {
         altCode = altCode * 10 + (e->key() - Qt::Key_0);
         altDigits++;

@@ -14,6 +14,7 @@
 #include "platform/host.h"
 
 class QAction;
+class QKeyEvent;
 class QMenu;
 
 class DisplayView;
@@ -52,6 +53,7 @@ private:
     void scheduleFlush();
     void openFile();
     void buildMenus();
+    QAction* accelerator(const QKeyEvent* e) const;
     QAction* addCommand(QMenu* menu, int id, const QString& text, const QString& keys, bool checkable = false);
     void command(int id);
 

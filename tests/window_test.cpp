@@ -166,6 +166,10 @@ private slots:
         auto send = [&] { blk2Rbuf(reinterpret_cast<const uint8_t*>(lit.data()), lit.size()); };
         QTRY_COMPARE_WITH_TIMEOUT((send(), client().pixelColor(at(127, 127))), QColor(240, 240, 0), 5000);
         QCOMPARE(client().pixelColor(at(0, 0)), QColor(240, 240, 0));
+        // Alt+H is "3x20 Middle", not the "&Help" menu.
+        QTest::keyClick(window.get(), Qt::Key_H, Qt::AltModifier);
+        QTRY_COMPARE_WITH_TIMEOUT(window->centralWidget()->size(), QSize(316, 145), 5000);
+        QTRY_COMPARE(window->windowTitle(), QString("PNL-T1-LGA"));
     }
 };
 
