@@ -247,20 +247,23 @@ TEST_F(WinBitmapTest, PaintWhileTheInterpreterDraws)
         while (!done) {
             DrawBitmaps(img, area.left, area.top, area.right, area.bottom, zoom);
             paints++;
+            // A window paints a frame at a time; painting flat out would
+            // starve the drawing under ThreadSanitizer.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     });
     while (paints == 0)
-        std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     std::string stream;
     for (int i = 0; i < 200; i++)
         stream += esc("RI") + B(i % 128, i % 64, 127, 63) + esc("UG") + B(i % 100, i % 60, 4, 2) + bytes(4, i);
-    // Draw until a few paints have run alongside.
+    // Draw until a few paints have run alongside; ThreadSanitizer is the
+    // judge of this test.
     int before = paints;
-    for (int round = 0; round < 100 && paints - before < 5; round++)
+    while (paints - before < 5)
         run(stream);
     done = true;
     painter.join();
-    EXPECT_GE(paints - before, 5);
 }
 
 // A module change replaces the bitmaps on the interpreter thread while the
@@ -278,16 +281,26 @@ TEST_F(WinBitmapTest, PaintWhileTheModuleChanges)
             RgbImage img(c.width, c.height);
             DrawBitmaps(img, 0, 0, c.width, c.height, zoom);
             paints++;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     });
+    // Paints run before, between and after the changes however the threads
+    // are scheduled; without a lock ThreadSanitizer sees the conflict even
+    // when the two never overlap in time.
+    auto paintOnce = [&] {
+        int before = paints;
+        while (paints == before)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    paintOnce();
     for (int module : {13, 14, 5, 16, 0, PNL_G2}) {
         settings.module = module;
         KitDriverRequest(2);
         run(esc("DS"));
     }
+    paintOnce();
     done = true;
     painter.join();
-    EXPECT_GT(paints, 0);
     EXPECT_EQ(skin.display.width, 128);
 }
 
