@@ -5,24 +5,15 @@
 #include <random>
 #include <string>
 
-#include "app/oled.h"
-#include "app/settings.h"
+#include "bench/bench_setup.h"
 #include "graphics/bereich.h"
-#include "kit/extflash.h"
 #include "kit/kitdriver.h"
-#include "platform/host_headless.h"
-#include "render/palette.h"
 
 namespace {
 
 void startModule(int module)
 {
-    HeadlessHost_Reset();
-    settings = Settings{};
-    settings.module = module;
-    LoadDataImage(nullptr, 0, nullptr);
-    InitPalette();
-    NewOled(0);
+    SelectModule(module);
     KitDriverStart();
     KitDriverInput(std::string("\x1bTC") + '\0');
 }

@@ -5,33 +5,21 @@
 #include <random>
 #include <string>
 
-#include "app/oled.h"
-#include "app/settings.h"
+#include "bench/bench_setup.h"
 #include "graphics/terminal.h"
-#include "kit/extflash.h"
 #include "kit/kitdriver.h"
 #include "kit/kitmain.h"
-#include "platform/host_headless.h"
 
 namespace {
 
 constexpr int PNL_G2 = 6;
-
-void selectModule(int module)
-{
-    HeadlessHost_Reset();
-    settings = Settings{};
-    settings.module = module;
-    LoadDataImage(nullptr, 0, nullptr);
-    NewOled(0);
-}
 
 // Called on this thread, no interpreter running: the glyph drawn into its
 // cell and the cell redrawn, with the cursor hidden and shown around it when
 // it is visible (argument 1).
 void BM_TerminalCharacter(benchmark::State& state)
 {
-    selectModule(PNL_G2);
+    SelectModule(PNL_G2);
     initKitVar();
     term.cursorVisible = static_cast<uint8_t>(state.range(0));
     uint8_t c = 0x20;
@@ -48,7 +36,7 @@ BENCHMARK(BM_TerminalCharacter)->Arg(0)->Arg(1);
 // A line feed on the last row of PNL-G2: 56 rows copied, 8 cleared.
 void BM_TerminalScroll(benchmark::State& state)
 {
-    selectModule(PNL_G2);
+    SelectModule(PNL_G2);
     initKitVar();
     TermCursorPos(1, term.rows);
     for (auto _ : state)
@@ -75,7 +63,7 @@ std::string textStream(size_t size)
 // thread.
 void BM_TextStreamG2(benchmark::State& state)
 {
-    selectModule(PNL_G2);
+    SelectModule(PNL_G2);
     KitDriverStart();
     std::string stream = textStream(93184);
     for (auto _ : state)
@@ -89,7 +77,7 @@ BENCHMARK(BM_TextStreamG2)->Unit(benchmark::kMillisecond)->UseRealTime();
 // PNL-G2.
 void BM_GraphicTextLine(benchmark::State& state)
 {
-    selectModule(PNL_G2);
+    SelectModule(PNL_G2);
     KitDriverStart();
     std::string stream = std::string("\x1bZF") + '\0';
     for (int i = 0; i < 1000; i++)

@@ -551,6 +551,19 @@ protected:
         KitTest::TearDown();
         fs::remove_all(dir);
     }
+
+    // Builds src.lis (already written to dir) into dir/Lumetta.bin and starts
+    // PNL-G2 with it, as the program does.
+    void buildAndStart()
+    {
+        std::vector<uint8_t> img;
+        std::string err;
+        ASSERT_TRUE(BuildDataImage((dir / "src.lis").string(), img, err)) << err;
+        std::ofstream(dir / "Lumetta.bin", std::ios::binary).write(reinterpret_cast<const char*>(img.data()), img.size());
+        prepare(PNL_G2);
+        LoadProgramDataImage(dir.string());
+        begin();
+    }
 };
 
 TEST_F(BuiltImageRun, PowerOnNormalAndDemoMacros)
@@ -560,14 +573,7 @@ TEST_F(BuiltImageRun, PowerOnNormalAndDemoMacros)
                                       "macro normal 9 ESC \"RS\" 0 0 1 0\n"
                                       "macro normal 10 ESC \"RS\" 0 1 1 1\n"
                                       "macro demo 5 ESC \"MA\" 9 10 3\n";
-    std::vector<uint8_t> img;
-    std::string err;
-    ASSERT_TRUE(BuildDataImage((dir / "src.lis").string(), img, err)) << err;
-    std::ofstream(dir / "Lumetta.bin", std::ios::binary).write(reinterpret_cast<const char*>(img.data()), img.size());
-
-    prepare(PNL_G2);
-    LoadProgramDataImage(dir.string());
-    begin();
+    ASSERT_NO_FATAL_FAILURE(buildAndStart());
     EXPECT_EQ(DisplayAscii(0, 63, 4, 63), "####.\n");
     run("\x1bMN" + B(9));
     EXPECT_EQ(DisplayAscii(0, 0, 2, 1), "##.\n...\n");
@@ -586,14 +592,7 @@ TEST_F(BuiltImageRun, AFontFromAGlyphFileDrawsText)
     fs::create_directories(dir);
     std::ofstream(dir / "f.txt") << "height 2\nglyph 'A'\n#.#\n###\nglyph 'C'\n##\n#.\n";
     std::ofstream(dir / "src.lis") << "font 5 f.txt\nmacro normal 1 ESC \"ZL\" 1 0 \"ABCA\" NUL\n";
-    std::vector<uint8_t> img;
-    std::string err;
-    ASSERT_TRUE(BuildDataImage((dir / "src.lis").string(), img, err)) << err;
-    std::ofstream(dir / "Lumetta.bin", std::ios::binary).write(reinterpret_cast<const char*>(img.data()), img.size());
-
-    prepare(PNL_G2);
-    LoadProgramDataImage(dir.string());
-    begin();
+    ASSERT_NO_FATAL_FAILURE(buildAndStart());
     run("\x1bMN" + B(1));
     // B lies in the font's range without a glyph: it takes no room.
     EXPECT_EQ(DisplayAscii(0, 0, 9, 2), ".#.####.#.\n.####.###.\n..........\n");
