@@ -1,13 +1,36 @@
 #include "app/winmenu.h"
 
-#include "app/settings.h"
 #include "kit/kitmain.h"
+#include "platform/commandids.h"
 #include "platform/host.h"
+#include "records/catalogue.h"
+#include "records/settings.h"
+#include "render/palette.h"
 
 void CheckMenuFile()
 {
-    Host_MenuCheck(120, kit.demoState != 0);
-    Host_MenuCheck(140, settings.showWindow != 0);
-    Host_MenuCheck(145, settings.zoomWindow == 2);
-    Host_MenuCheck(150, settings.ontop != 0);
+    Host_MenuCheck(IdDemo, kit.demoState != 0);
+    Host_MenuCheck(IdShowWindow, settings.showWindow != 0);
+    Host_MenuCheck(IdZoomWindow, settings.zoomWindow == 2);
+    Host_MenuCheck(IdAlwaysOnTop, settings.ontop != 0);
+}
+
+void CheckMenuModule()
+{
+    Host_MenuEnableTop(TopColour, true);
+    Host_MenuEnableTop(TopHelp, true);
+    for (int i = 0; i < ModuleCount; i++)
+        Host_MenuCheck(IdFirstModule + i, i == settings.module);
+    bool text = settings.module < TextLayouts;
+    for (int i = 0; i < 3; i++) {
+        Host_MenuEnable(IdFirstRomFont + i, text);
+        Host_MenuCheck(IdFirstRomFont + i, settings.font == "ABC"[i]);
+    }
+    Host_MenuCheck(IdView180, settings.view180 != 0);
+}
+
+void CheckMenuColor()
+{
+    for (int i = 0; i < ModuleColourCount; i++)
+        Host_MenuCheck(IdFirstColour + i, i == ModuleColourIndex());
 }

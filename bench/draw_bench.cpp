@@ -17,9 +17,9 @@ namespace {
 
 void pen(int width, int height, int mode)
 {
-    kit.penWidth = static_cast<uint8_t>(width);
-    kit.penHeight = static_cast<uint8_t>(height);
-    kit.penMode = static_cast<uint8_t>(mode);
+    disp.penWidth = static_cast<uint8_t>(width);
+    disp.penHeight = static_cast<uint8_t>(height);
+    disp.penMode = static_cast<uint8_t>(mode);
 }
 
 // A 128 x 64 blh picture of random pixels.

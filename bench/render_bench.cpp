@@ -4,9 +4,9 @@
 
 #include <random>
 
-#include "app/oled.h"
-#include "app/settings.h"
-#include "graphics/bereich.h"
+#include "app/startup.h"
+#include "kit/oled.h"
+#include "records/display.h"
 #include "platform/host_headless.h"
 #include "platform/png.h"
 #include "render/palette.h"
@@ -20,11 +20,10 @@ constexpr int PNL_G9 = 13, PNL_G10 = 14, PNL_G11 = 15, PNL_G12 = 16;
 void selectModule(int module, int zoomWindow = 1)
 {
     HeadlessHost_Reset();
-    settings = Settings{};
-    settings.module = module;
-    settings.zoomWindow = zoomWindow;
-    InitPalette();
-    NewOled(0);
+    CoreStart start;
+    start.settings.module = module;
+    start.settings.zoomWindow = zoomWindow;
+    StartCore(start);
     std::mt19937 rng(1);
     for (uint8_t& b : disp.mem)
         b = static_cast<uint8_t>(rng());

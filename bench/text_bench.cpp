@@ -24,7 +24,7 @@ void BM_TerminalCharacter(benchmark::State& state)
     term.cursorVisible = static_cast<uint8_t>(state.range(0));
     uint8_t c = 0x20;
     for (auto _ : state) {
-        TerminalOut(c);
+        TerminalOut(c, false);
         c = c == 0x7E ? 0x20 : c + 1;
         if (term.column == term.columns)
             TermCursorPos(1, 1);   // never scroll
@@ -40,7 +40,7 @@ void BM_TerminalScroll(benchmark::State& state)
     initKitVar();
     TermCursorPos(1, term.rows);
     for (auto _ : state)
-        TerminalOut('\n');
+        TerminalOut('\n', false);
 }
 BENCHMARK(BM_TerminalScroll);
 

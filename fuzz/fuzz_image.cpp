@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string>
 
-#include "app/oled.h"
-#include "app/settings.h"
-#include "kit/extflash.h"
+#include "records/catalogue.h"
+#include "records/settings.h"
+#include "records/extflash.h"
 #include "kit/kitdriver.h"
 #include "kit/kitmain.h"
 #include "kit/kitsync.h"
@@ -21,15 +21,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     uint8_t module = data[0], n = data[1];
     HeadlessHost_Reset();
-    settings = Settings{};
-    settings.module = module % ModuleCount;
-    LoadDataImage(nullptr, 0, nullptr);
+    CoreStart start;
+    start.settings.module = module % ModuleCount;
+    start.erasedImage = true;
+    StartCore(start);
     std::copy(data + 2, data + std::min<size_t>(size, 2 + ExtFlash::Size), flash.image);
     // Endless macro loops are fine; a short run of them is enough.
     kitSync.maxBusyPasses = 500;
     kitSync.maxMacroBytes = 4000;
     kitSync.maxServedTicks = 100;
-    NewOled(0);
     KitDriverStart();   // the power-on macro
 
     const uint8_t m1 = static_cast<uint8_t>(n + 1), m2 = static_cast<uint8_t>(n + 2);

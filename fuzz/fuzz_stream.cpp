@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/oled.h"
-#include "app/settings.h"
-#include "kit/extflash.h"
+#include "records/catalogue.h"
+#include "records/settings.h"
+#include "records/extflash.h"
 #include "kit/kitdriver.h"
 #include "platform/host_headless.h"
 #include "render/palette.h"
@@ -16,12 +16,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0)
         return 0;
     HeadlessHost_Reset();
-    settings = Settings{};
-    settings.module = data[0] % ModuleCount;
-    settings.greymode = data[0] >> 7;
-    LoadDataImage(nullptr, 0, nullptr);
-    InitPalette();
-    NewOled(0);
+    CoreStart start;
+    start.settings.module = data[0] % ModuleCount;
+    start.settings.greymode = data[0] >> 7;
+    start.erasedImage = true;
+    StartCore(start);
     KitDriverStart();
     data++;
     size--;

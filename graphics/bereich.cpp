@@ -5,36 +5,6 @@
 
 #include "render/winbitmap.h"
 
-Display disp;
-
-void SetDisplaySize(int width, int height)
-{
-    width = std::clamp(width, 1, 256);
-    height = std::clamp(height, 1, 256);
-    if ((width + 7) / 8 * height > Display::MemSize)
-        height = Display::MemSize / ((width + 7) / 8);
-    disp.width = width;
-    disp.height = height;
-    disp.lastCol = width - 1;
-    disp.lastRow = height - 1;
-    disp.bytesPerRow = (width + 7) / 8;
-}
-
-void setpixel(uint8_t* mem, int x, int y, int value)
-{
-    uint8_t* p = mem + y * disp.bytesPerRow + (x >> 3);
-    uint8_t m = static_cast<uint8_t>(0x80 >> (x & 7));
-    if (value)
-        *p |= m;
-    else
-        *p &= static_cast<uint8_t>(~m);
-}
-
-int getpixel(const uint8_t* mem, int x, int y)
-{
-    return (mem[y * disp.bytesPerRow + (x >> 3)] >> (7 - (x & 7))) & 1;
-}
-
 namespace {
 
 enum class Op { None, Set, Clear, Invert };
@@ -222,7 +192,7 @@ void CopyBereich()
     if (w <= 0 || h <= 0)
         return;
     // Buffer the source first so that overlapping areas copy correctly.
-    static uint8_t buf[Display::MemSize];
+    uint8_t* buf = disp.bereichBuf;
     GetBereichDat(buf);
     int rowBytes = (w - 1) / 8 + 1;
     disp.akt = {disp.xt, disp.yt, std::min(disp.xt + w - 1, disp.lastCol), std::min(disp.yt + h - 1, disp.lastRow)};

@@ -5,8 +5,7 @@
 #include <cstring>
 
 #include "graphics/bereich.h"
-#include "kit/extflash.h"
-#include "kit/kitmain.h"
+#include "records/extflash.h"
 #include "render/winbitmap.h"
 
 Bild bild;
@@ -16,12 +15,13 @@ uint8_t nextbilddat(BildSource source)
     switch (source) {
     case BildFromImage: return ReadFlashNext();
     case BildFromMemory: return bild.mem < bild.memEnd ? *bild.mem++ : 0;
-    default: return WaitDat();
+    default: return bild.input();
     }
 }
 
-void BildLoad(BildSource source, int n)
+void BildLoad(BildSource source, int n, ByteReader input)
 {
+    bild.input = input;
     if (source == BildFromImage) {
         ReadFlashStart(0x20 + 2 * (n & 0xFF));
         uint32_t off = ReadFlashNext();
@@ -34,7 +34,7 @@ void BildLoad(BildSource source, int n)
     if (bild.width == 0)
         bild.width = 256;
     bild.height = nextbilddat(source);
-    const OutAttr& a = kit.picAttr;
+    const OutAttr& a = disp.picAttr;
     GetBildDat(source, a.rot);
     bild.zoomX = a.rot ? a.zoomY : a.zoomX;
     bild.zoomY = a.rot ? a.zoomX : a.zoomY;

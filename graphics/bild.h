@@ -5,11 +5,16 @@
 #pragma once
 #include <cstdint>
 
+// Where the bytes of a text or a picture from the interpreter's input come
+// from: the interpreter hands its reader to drawing, which never reads the
+// input itself.
+using ByteReader = uint8_t (*)();
+
 // Where picture bytes come from; the numbers are the firmware's.
 enum BildSource {
     BildFromMemory = 1,   // bild.mem up to bild.memEnd, then zeros
     BildFromImage = 4,    // the data image from its read cursor
-    BildFromInput = 8,    // the interpreter's input, waiting for each byte
+    BildFromInput = 8,    // the interpreter's input, through bild.input
 };
 
 struct Bild {
@@ -23,13 +28,14 @@ struct Bild {
     uint8_t zoomLine[80] = {};     // one enlarged row, up to 640 pixels
     const uint8_t* mem = nullptr;  // source of BildFromMemory
     const uint8_t* memEnd = nullptr;
+    ByteReader input = nullptr;    // source of BildFromInput
 };
 
 extern Bild bild;
 
 // Reads, places, draws and redraws one picture; n is the picture number for
-// pictures from the data image.
-void BildLoad(BildSource source, int n);
+// pictures from the data image, input the reader of BildFromInput.
+void BildLoad(BildSource source, int n, ByteReader input);
 uint8_t nextbilddat(BildSource source);
 // Reads height rows of width pixels into the buffer, turned 90 degrees
 // counter-clockwise when rotation is 1 (width and height then swap).

@@ -4,16 +4,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/settings.h"
 #include "graphics/bereich.h"
-#include "kit/rbuf.h"
 #include "platform/host.h"
 
-namespace {
+BildImport bildImport;
 
-// The BMP being converted, with every header value checked against the file.
-struct Bmp {
-    int32_t length = 0;
+namespace {
     int32_t width = 0, height = 0;   // height > 0; topDown tells the row order
     bool topDown = false;
     int bits = 0;
@@ -21,65 +17,59 @@ struct Bmp {
     uint32_t dataOffset = 0;
     uint32_t paletteOffset = 0;
     uint32_t colours = 0;            // palette entries inside the file
-    uint32_t stride = 0;
-};
-
-Bmp bmp;
-
 uint32_t le(int off, int n)
 {
     uint32_t v = 0;
     for (int i = n - 1; i >= 0; i--)
-        v = v << 8 | (off + i < bmp.length ? rbuf.fileBuf[off + i] : 0);
+        v = v << 8 | (off + i < bildImport.length ? bildImport.file[off + i] : 0);
     return v;
 }
 
 // Reads and checks the headers; false for a file whose parts do not lie
 // inside it.
-bool readBmp(int length)
+bool readBmp()
 {
-    bmp = Bmp{};
-    bmp.length = length;
+    int length = bildImport.length;
     uint32_t headerSize = le(14, 4);
     if (length < 26 || headerSize < 12 || 14 + static_cast<int64_t>(headerSize) > length)
         return false;
     if (headerSize == 12) {   // the old core header: 16-bit sizes
-        bmp.width = static_cast<int16_t>(le(18, 2));
-        bmp.height = static_cast<int16_t>(le(20, 2));
-        bmp.bits = static_cast<int>(le(24, 2));
+        bildImport.width = static_cast<int16_t>(le(18, 2));
+        bildImport.height = static_cast<int16_t>(le(20, 2));
+        bildImport.bits = static_cast<int>(le(24, 2));
     } else {
-        bmp.width = static_cast<int32_t>(le(18, 4));
-        bmp.height = static_cast<int32_t>(le(22, 4));
-        bmp.bits = static_cast<int>(le(28, 2));
-        bmp.compression = le(30, 4);
+        bildImport.width = static_cast<int32_t>(le(18, 4));
+        bildImport.height = static_cast<int32_t>(le(22, 4));
+        bildImport.bits = static_cast<int>(le(28, 2));
+        bildImport.compression = le(30, 4);
     }
-    if (bmp.height < 0 && bmp.height != INT32_MIN) {
-        bmp.height = -bmp.height;
-        bmp.topDown = true;
+    if (bildImport.height < 0 && bildImport.height != INT32_MIN) {
+        bildImport.height = -bildImport.height;
+        bildImport.topDown = true;
     }
-    if (bmp.width <= 0 || bmp.height <= 0)
+    if (bildImport.width <= 0 || bildImport.height <= 0)
         return false;
-    bmp.dataOffset = le(10, 4);
-    bmp.paletteOffset = 14 + headerSize;
+    bildImport.dataOffset = le(10, 4);
+    bildImport.paletteOffset = 14 + headerSize;
     uint32_t used = headerSize >= 36 ? le(46, 4) : 0;
-    uint32_t wanted = bmp.bits <= 8 ? (used ? used : 1u << bmp.bits) : 0;
-    int64_t room = (static_cast<int64_t>(bmp.dataOffset) - bmp.paletteOffset) / (headerSize == 12 ? 3 : 4);
-    bmp.colours = static_cast<uint32_t>(room < 0 ? 0 : room < wanted ? room : wanted);
+    uint32_t wanted = bildImport.bits <= 8 ? (used ? used : 1u << bildImport.bits) : 0;
+    int64_t room = (static_cast<int64_t>(bildImport.dataOffset) - bildImport.paletteOffset) / (headerSize == 12 ? 3 : 4);
+    bildImport.colours = static_cast<uint32_t>(room < 0 ? 0 : room < wanted ? room : wanted);
     return true;
 }
 
 // The pixel rows must lie inside the file once size and depth passed.
 bool rowsInside()
 {
-    bmp.stride = static_cast<uint32_t>((static_cast<int64_t>(bmp.width) * bmp.bits + 31) / 32 * 4);
-    return static_cast<int64_t>(bmp.dataOffset) + static_cast<int64_t>(bmp.stride) * bmp.height <= bmp.length;
+    bildImport.stride = static_cast<uint32_t>((static_cast<int64_t>(bildImport.width) * bildImport.bits + 31) / 32 * 4);
+    return static_cast<int64_t>(bildImport.dataOffset) + static_cast<int64_t>(bildImport.stride) * bildImport.height <= bildImport.length;
 }
 
 // Row r of the picture counted from the top.
 const uint8_t* row(int r)
 {
-    int fileRow = bmp.topDown ? r : bmp.height - 1 - r;
-    return rbuf.fileBuf + bmp.dataOffset + static_cast<size_t>(fileRow) * bmp.stride;
+    int fileRow = bildImport.topDown ? r : bildImport.height - 1 - r;
+    return bildImport.file + bildImport.dataOffset + static_cast<size_t>(fileRow) * bildImport.stride;
 }
 
 struct Rgb {
@@ -89,16 +79,16 @@ struct Rgb {
 // Palette entries outside the file's palette count as black.
 Rgb paletteEntry(uint32_t i)
 {
-    if (i >= bmp.colours)
+    if (i >= bildImport.colours)
         return {0, 0, 0};
     int entry = le(14, 4) == 12 ? 3 : 4;
-    int off = static_cast<int>(bmp.paletteOffset + i * entry);
+    int off = static_cast<int>(bildImport.paletteOffset + i * entry);
     return {static_cast<int>(le(off + 2, 1)), static_cast<int>(le(off + 1, 1)), static_cast<int>(le(off, 1))};
 }
 
 Rgb pixel(const uint8_t* p, int x)
 {
-    switch (bmp.bits) {
+    switch (bildImport.bits) {
     case 4: return paletteEntry(x & 1 ? p[x / 2] & 0x0F : p[x / 2] >> 4);
     case 8: return paletteEntry(p[x]);
     case 16: {
@@ -123,9 +113,10 @@ bool fitsDisplay(int w, int h)
     return w <= disp.width && h <= disp.height;
 }
 
-int layeredGrey(int length)
+int layeredGrey(uint8_t* cmd)
 {
-    const uint8_t* f = rbuf.fileBuf;
+    const uint8_t* f = bildImport.file;
+    int length = bildImport.length;
     int layers = f[2], mask = f[3] != 0;
     int w = f[4] | f[5] << 8, h = f[6] | f[7] << 8;
     if (static_cast<int64_t>((w + 7) / 8) * h * layers + 8 != length)
@@ -140,8 +131,8 @@ int layeredGrey(int length)
         tooBig();
         return 0;
     }
-    rbuf.cmdBuf[2] = 'T';
-    std::memcpy(rbuf.cmdBuf + 5, f, length);
+    cmd[2] = 'T';
+    std::memcpy(cmd + 5, f, length);
     return length;
 }
 
@@ -154,7 +145,7 @@ void showerror(const char* text)
 
 void bmp2blh(uint8_t* out)
 {
-    int w = bmp.width, h = bmp.height, rowBytes = (w + 7) / 8;
+    int w = bildImport.width, h = bildImport.height, rowBytes = (w + 7) / 8;
     out[0] = static_cast<uint8_t>(w);
     out[1] = static_cast<uint8_t>(h);
     Rgb c0 = paletteEntry(0), c1 = paletteEntry(1);
@@ -172,7 +163,7 @@ void bmp2blh(uint8_t* out)
 
 void grey2blh(uint8_t* out)
 {
-    int w = bmp.width, h = bmp.height, rowBytes = (w + 1) / 2;
+    int w = bildImport.width, h = bildImport.height, rowBytes = (w + 1) / 2;
     out[0] = static_cast<uint8_t>(w);
     out[1] = static_cast<uint8_t>(h);
     std::memset(out + 2, 0, static_cast<size_t>(rowBytes) * h);
@@ -187,15 +178,22 @@ void grey2blh(uint8_t* out)
     }
 }
 
-int loadbild(int length, int x, int y)
+void BildImportReset()
 {
-    const uint8_t* f = rbuf.fileBuf;
+    bildImport = BildImport{};
+}
+
+int loadbild(const uint8_t* file, int length, int x, int y, uint8_t* cmd, int greymode)
+{
+    BildImportReset();
+    bildImport.file = file;
+    bildImport.length = length;
+    const uint8_t* f = file;
     if (length > 0 && f[0] == 0x1B)
         return 0;
     if (length < 2)
         return -1;
-    std::memset(rbuf.cmdBuf, 0, Rbuf::CmdBufSize);
-    uint8_t* cmd = rbuf.cmdBuf;
+    std::memset(cmd, 0, PictureCmdSize);
     cmd[0] = 0x1B;
     cmd[1] = 'U';
     cmd[2] = 'L';
@@ -212,7 +210,7 @@ int loadbild(int length, int x, int y)
     } else if (f[0] == 0 && f[1] == 0) {
         if (length < 8)
             return -1;
-        size = layeredGrey(length);
+        size = layeredGrey(cmd);
         if (size <= 0)
             return size;
         w = f[4] | f[5] << 8;
@@ -220,28 +218,27 @@ int loadbild(int length, int x, int y)
     } else if (f[0] != 'B' || f[1] != 'M') {
         return -1;
     } else {
-        bmp.length = length;
         if (le(2, 4) != static_cast<uint32_t>(length)) {
             showerror("Picturefilelength is false!");
             return 0;
         }
-        if (!readBmp(length)) {
+        if (!readBmp()) {
             showerror("This is not a valid BMP Picture !");
             return 0;
         }
-        w = bmp.width;
-        h = bmp.height;
+        w = bildImport.width;
+        h = bildImport.height;
         if (!fitsDisplay(w, h)) {
             tooBig();
             return 0;
         }
-        if (bmp.compression != 0) {
+        if (bildImport.compression != 0) {
             showerror("Only uncompressed Pictures are allowed !");
             return 0;
         }
         static constexpr int greyDepths[] = {4, 8, 16, 24, 32};
-        bool grey = std::find(std::begin(greyDepths), std::end(greyDepths), bmp.bits) != std::end(greyDepths);
-        if (bmp.bits != 1 && !(grey && settings.greymode)) {
+        bool grey = std::find(std::begin(greyDepths), std::end(greyDepths), bildImport.bits) != std::end(greyDepths);
+        if (bildImport.bits != 1 && !(grey && greymode)) {
             showerror("This is not a monochrome Picture !");
             return 0;
         }
@@ -249,7 +246,7 @@ int loadbild(int length, int x, int y)
             showerror("Picturefilelength is false!");
             return 0;
         }
-        if (bmp.bits == 1) {
+        if (bildImport.bits == 1) {
             bmp2blh(cmd + 5);
             size = (w + 7) / 8 * h + 2;
         } else {

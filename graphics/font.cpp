@@ -2,11 +2,11 @@
 
 #include <cstring>
 
-#include "app/oled.h"
-#include "app/settings.h"
 #include "assets/embedded.h"
-#include "kit/extflash.h"
 #include "platform/inflate.h"
+#include "records/catalogue.h"
+#include "records/extflash.h"
+#include "records/settings.h"
 
 extern const EmbeddedBlob romFontA, romFontB, romFontC;
 
@@ -16,19 +16,6 @@ namespace {
 
 constexpr uint32_t HeaderSize = 16;
 
-// Inflated on first use; a font that does not inflate stays zero, has no
-// "FH7" and is never selected.
-struct RomFonts {
-    uint8_t font[3][RomFontSize] = {};
-    RomFonts()
-    {
-        const EmbeddedBlob* blobs[] = {&romFontA, &romFontB, &romFontC};
-        for (int i = 0; i < 3; i++)
-            if (!UncompressInto(blobs[i]->data, blobs[i]->size, font[i], RomFontSize))
-                std::memset(font[i], 0, RomFontSize);
-    }
-};
-
 uint8_t byteAt(const FontRec& rec, uint32_t off)
 {
     return off < rec.size ? rec.base[off] : 0;
@@ -36,11 +23,24 @@ uint8_t byteAt(const FontRec& rec, uint32_t off)
 
 } // namespace
 
+void InitFonts()
+{
+    fonts.grafik = FontRec{};
+    fonts.term = FontRec{};
+    fonts.rom = nullptr;
+    fonts.lines = LineTable{};
+    // A font that does not inflate stays zero, has no "FH7" and is never
+    // selected.
+    const EmbeddedBlob* blobs[] = {&romFontA, &romFontB, &romFontC};
+    for (int i = 0; i < 3; i++)
+        if (!UncompressInto(blobs[i]->data, blobs[i]->size, fonts.roms[i], RomFontSize))
+            std::memset(fonts.roms[i], 0, RomFontSize);
+}
+
 const uint8_t* RomFont(char letter)
 {
-    static const RomFonts roms;
     int i = letter == 'B' ? 1 : letter == 'C' ? 2 : 0;
-    return roms.font[i];
+    return fonts.roms[i];
 }
 
 void SetFont(int n, FontRec* rec)

@@ -7,12 +7,7 @@
 #pragma once
 #include <cstdint>
 
-// How text, the terminal and pictures are put down: zoom along and across
-// the writing direction, link mode, rotation (1 = turned 90 degrees
-// counter-clockwise).
-struct OutAttr {
-    uint8_t zoomX = 1, zoomY = 1, mode = 4, rot = 0;
-};
+#include "records/display.h"
 
 struct FontRec {
     uint8_t number = 0;
@@ -38,16 +33,20 @@ struct LineTable {
     int32_t height = 0;
 };
 
+constexpr uint32_t RomFontSize = 2832;
+
 struct Fonts {
     FontRec grafik;   // graphic text (ESC Z)
     FontRec term;     // the terminal
     const uint8_t* rom = nullptr;   // the built-in font that font 0 stands for
     LineTable lines;
+    uint8_t roms[3][RomFontSize] = {};   // the character ROMs A, B and C
 };
 
 extern Fonts fonts;
 
-constexpr uint32_t RomFontSize = 2832;
+// No font selected, and the character ROMs inflated from the program.
+void InitFonts();
 
 // Built-in font 'A' (European), 'B' (Cyrillic) or 'C' (Japanese).
 const uint8_t* RomFont(char letter);

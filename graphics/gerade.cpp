@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "graphics/bereich.h"
-#include "kit/kitmain.h"
 #include "render/winbitmap.h"
 
 namespace {
@@ -26,7 +25,7 @@ Span penSpan(int c, int size, int last)
 void fill(int x1, int y1, int x2, int y2)
 {
     disp.akt = {x1, y1, x2, y2};
-    Bereich(kit.penMode, 1);
+    Bereich(disp.penMode, 1);
 }
 
 // The counting stepper of a sloped line, taken a run at a time: the line
@@ -58,28 +57,28 @@ void straight(int32_t& a1, int32_t& a2, int32_t& c1, int32_t& c2, int size, int 
     c1 = s.a;
     c2 = s.b;
     disp.upd = disp.akt;
-    Bereich(kit.penMode, 1);
+    Bereich(disp.penMode, 1);
 }
 
 } // namespace
 
 void DrawPunkt(int x, int y)
 {
-    Span c = penSpan(x, kit.penWidth, disp.lastCol);
-    Span r = penSpan(y, kit.penHeight, disp.lastRow);
+    Span c = penSpan(x, disp.penWidth, disp.lastCol);
+    Span r = penSpan(y, disp.penHeight, disp.lastRow);
     fill(c.a, r.a, c.b, r.b);
 }
 
 void DrawGerade15()
 {
     Area& a = disp.akt;
-    straight(a.x1, a.x2, a.y1, a.y2, kit.penHeight, disp.lastRow);
+    straight(a.x1, a.x2, a.y1, a.y2, disp.penHeight, disp.lastRow);
 }
 
 void DrawGerade37()
 {
     Area& a = disp.akt;
-    straight(a.y1, a.y2, a.x1, a.x2, kit.penWidth, disp.lastCol);
+    straight(a.y1, a.y2, a.x1, a.x2, disp.penWidth, disp.lastCol);
 }
 
 // Every column is visited once, with the pen's height but one pixel wide.
@@ -87,10 +86,10 @@ void DrawGerade28flach()
 {
     const Area a = disp.akt;
     int s = a.y1 < a.y2 ? 1 : -1;
-    Span top = penSpan(std::min(a.y1, a.y2), kit.penHeight, disp.lastRow);
-    Span bottom = penSpan(std::max(a.y1, a.y2), kit.penHeight, disp.lastRow);
+    Span top = penSpan(std::min(a.y1, a.y2), disp.penHeight, disp.lastRow);
+    Span bottom = penSpan(std::max(a.y1, a.y2), disp.penHeight, disp.lastRow);
     forRuns(a.x2 - a.x1 + 1, std::abs(a.y2 - a.y1) + 1, [&](int k1, int k2, int j) {
-        Span r = penSpan(a.y1 + s * j, kit.penHeight, disp.lastRow);
+        Span r = penSpan(a.y1 + s * j, disp.penHeight, disp.lastRow);
         fill(a.x1 + k1, r.a, a.x1 + k2, r.b);
     });
     disp.upd = {a.x1, top.a, a.x2, bottom.b};
@@ -101,10 +100,10 @@ void DrawGerade28steil()
 {
     const Area a = disp.akt;
     int s = a.y1 < a.y2 ? 1 : -1;
-    Span left = penSpan(a.x1, kit.penWidth, disp.lastCol);
-    Span right = penSpan(a.x2, kit.penWidth, disp.lastCol);
+    Span left = penSpan(a.x1, disp.penWidth, disp.lastCol);
+    Span right = penSpan(a.x2, disp.penWidth, disp.lastCol);
     forRuns(std::abs(a.y2 - a.y1) + 1, a.x2 - a.x1 + 1, [&](int k1, int k2, int j) {
-        Span c = penSpan(a.x1 + j, kit.penWidth, disp.lastCol);
+        Span c = penSpan(a.x1 + j, disp.penWidth, disp.lastCol);
         int r1 = a.y1 + s * k1, r2 = a.y1 + s * k2;
         fill(c.a, std::min(r1, r2), c.b, std::max(r1, r2));
     });
@@ -131,10 +130,10 @@ void DrawGerade()
 void DrawRechteck()
 {
     const Area a = disp.akt;
-    Span l = penSpan(a.x1, kit.penWidth, disp.lastCol);
-    Span r = penSpan(a.x2, kit.penWidth, disp.lastCol);
-    Span t = penSpan(a.y1, kit.penHeight, disp.lastRow);
-    Span b = penSpan(a.y2, kit.penHeight, disp.lastRow);
+    Span l = penSpan(a.x1, disp.penWidth, disp.lastCol);
+    Span r = penSpan(a.x2, disp.penWidth, disp.lastCol);
+    Span t = penSpan(a.y1, disp.penHeight, disp.lastRow);
+    Span b = penSpan(a.y2, disp.penHeight, disp.lastRow);
     auto band = [](int x1, int y1, int x2, int y2) {
         fill(x1, y1, x2, y2);
         UpdateAktBer();

@@ -1,5 +1,5 @@
-// Points, lines and rectangle outlines, drawn with the pen (kit.penWidth,
-// kit.penHeight) in the pen mode. Every shape ends in Bereich on small
+// Points, lines and rectangle outlines, drawn with the pen (disp.penWidth,
+// disp.penHeight) in the pen mode. Every shape ends in Bereich on small
 // rectangles cut at the display's edges, so pens, clipping and link modes
 // behave alike for all of them.
 #pragma once

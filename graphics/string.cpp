@@ -4,7 +4,6 @@
 
 #include "graphics/bereich.h"
 #include "graphics/bild.h"
-#include "kit/kitmain.h"
 #include "render/winbitmap.h"
 
 namespace {
@@ -21,12 +20,7 @@ bool endsText(uint8_t c)
 
 } // namespace
 
-uint8_t nextstrdat()
-{
-    return WaitDat();
-}
-
-void String2Ram()
+void String2Ram(ByteReader nextstrdat)
 {
     LineTable& t = fonts.lines;
     const FontRec& f = fonts.grafik;
@@ -65,15 +59,15 @@ void String2Ram()
         chars++;
         width += a;
     }
-    t.width = widest * kit.textAttr.zoomX;
-    t.height = t.count ? t.count * f.height * kit.textAttr.zoomY + (t.count - 1) * f.lineSpacing : 0;
+    t.width = widest * disp.textAttr.zoomX;
+    t.height = t.count ? t.count * f.height * disp.textAttr.zoomY + (t.count - 1) * f.lineSpacing : 0;
 }
 
 void StringOut(char alignment)
 {
     const LineTable& t = fonts.lines;
     const FontRec& f = fonts.grafik;
-    const OutAttr& a = kit.textAttr;
+    const OutAttr& a = disp.textAttr;
     if (t.width <= 0 || t.height <= 0)
         return;
     int shift = alignment == 'C' ? t.width / 2 - 1 : alignment == 'R' ? t.width - 1 : 0;
@@ -108,7 +102,7 @@ void StringOut(char alignment)
 
 void ZeileOut(int x, int y, char alignment, const uint8_t* line)
 {
-    const OutAttr& a = kit.textAttr;
+    const OutAttr& a = disp.textAttr;
     if (alignment == 'C' || alignment == 'R') {
         int shift = (line[1] | line[2] << 8) * a.zoomX;
         if (alignment == 'C')

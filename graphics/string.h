@@ -4,12 +4,12 @@
 #pragma once
 #include <cstdint>
 
+#include "graphics/bild.h"
 #include "graphics/font.h"
 
-// The next byte of a text, from the input (waiting for it).
-uint8_t nextstrdat();
-// Reads the text of ESC Z L/C/R into fonts.lines, with the graphic font.
-void String2Ram();
+// Reads the text of ESC Z L/C/R from `next` into fonts.lines, with the
+// graphic font. Reading stops at the text's end or when the table is full.
+void String2Ram(ByteReader next);
 // Draws the collected lines from the current area's (x1, y1); alignment is
 // 'L', 'C' or 'R'. Redraws the text block.
 void StringOut(char alignment);

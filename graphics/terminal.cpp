@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/oled.h"
+#include "records/catalogue.h"
 #include "graphics/string.h"
-#include "kit/kitmain.h"
-#include "module/vex.h"
+#include "platform/refresh.h"
 #include "render/winbitmap.h"
 
 Terminal term;
@@ -121,12 +120,12 @@ void IntTermScroll()
 void replay(int row, int cells)
 {
     for (int c = 0; c < cells; c++)
-        TerminalOut(term.text[row - 1][c]);
+        TerminalOut(term.text[row - 1][c], false);
 }
 
 } // namespace
 
-void TerminalOut(uint8_t c)
+void TerminalOut(uint8_t c, bool demo)
 {
     if (!term.columns || !term.rows)
         return;
@@ -147,7 +146,7 @@ void TerminalOut(uint8_t c)
     case FF:
         TermClear();
         term.column = term.row = 1;
-        if (kit.demoState == 0)
+        if (!demo)
             term.cursorVisible = 1;
         break;
     case CR:

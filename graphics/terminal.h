@@ -31,7 +31,10 @@ struct Terminal {
 
 extern Terminal term;
 
-void TerminalOut(uint8_t c);
+// Prints c at the cursor, or moves the cursor for LF, FF and CR. A form feed
+// shows the cursor again unless the demo is on (`demo`): the demo keeps it
+// hidden.
+void TerminalOut(uint8_t c, bool demo);
 // Moves the cursor, kept inside the grid.
 void TermCursorPos(int column, int row);
 void TermCursorOn();

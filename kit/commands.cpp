@@ -1,8 +1,9 @@
 #include "kit/commands.h"
 
 #include <algorithm>
+#include <cstring>
 
-#include "app/oled.h"
+#include "records/catalogue.h"
 #include "graphics/bereich.h"
 #include "graphics/bild.h"
 #include "graphics/bitmap.h"
@@ -13,7 +14,10 @@
 #include "kit/makro.h"
 #include "kit/rbuf.h"
 #include "module/vex.h"
+#include "records/settings.h"
 #include "render/winbitmap.h"
+
+GreyLayers greyLayers;
 
 namespace {
 
@@ -29,11 +33,11 @@ void groupD()
     case 'S': DisplaySet(); break;
     case 'I': DisplayInvers(); break;
     case 'E':
-        kit.displayOn = 1;
+        disp.displayOn = 1;
         UpdateDisplay();
         break;
     case 'A':
-        kit.displayOn = 0;
+        disp.displayOn = 0;
         UpdateDisplay();
         break;
     }
@@ -68,10 +72,10 @@ void groupG()
         WaitXYecken();
         DrawRechteck();
         break;
-    case 'V': kit.penMode = WaitByte() & 7; break;
+    case 'V': disp.penMode = WaitByte() & 7; break;
     case 'Z':
-        kit.penWidth = penSize(WaitByte());
-        kit.penHeight = penSize(WaitByte());
+        disp.penWidth = penSize(WaitByte());
+        disp.penHeight = penSize(WaitByte());
         break;
     }
 }
@@ -105,7 +109,7 @@ void outputAttribute(uint8_t op, OutAttr& a)
 void text(char alignment)
 {
     WaitXYstart();
-    String2Ram();
+    String2Ram(WaitDat);
     StringOut(alignment);
 }
 
@@ -117,7 +121,7 @@ void groupZ()
     case 'R': text(static_cast<char>(op)); break;
     case 'F': SetGrafikFont(WaitByte()); break;
     case 'Y': fonts.grafik.lineSpacing = WaitByte() & 15; break;
-    default: outputAttribute(op, kit.textAttr);
+    default: outputAttribute(op, disp.textAttr);
     }
 }
 
@@ -127,16 +131,16 @@ void groupU()
     case 'I': {
         WaitXYstart();
         int n = WaitByte();
-        BildLoad(BildFromImage, n);
+        BildLoad(BildFromImage, n, nullptr);
         break;
     }
     case 'L':
         WaitXYstart();
-        BildLoad(BildFromInput, 0);
+        BildLoad(BildFromInput, 0, WaitDat);
         break;
     case 'G': WinBildGrey(); break;
     case 'T': BLGbildGrey(); break;
-    default: outputAttribute(op, kit.picAttr);
+    default: outputAttribute(op, disp.picAttr);
     }
 }
 
@@ -219,7 +223,7 @@ void pictureStreamBlock()
     if (kit.picStreamLen == 0 && kit.picStreamPos >= 4 && rbuf.fileBuf[0] == 'B' && rbuf.fileBuf[1] == 'M')
         kit.picStreamLen = rbuf.fileBuf[2] | rbuf.fileBuf[3] << 8;
     if (kit.picStreamLen > 0 && kit.picStreamPos == kit.picStreamLen) {
-        int size = loadbild(kit.picStreamLen, 0, 0);
+        int size = loadbild(rbuf.fileBuf, kit.picStreamLen, 0, 0, rbuf.cmdBuf, settings.greymode);
         if (size > 0)
             blk2Rbuf(rbuf.cmdBuf, size);
         kit.picStreamLen = 0;
@@ -238,6 +242,70 @@ void groupS()
 
 } // namespace
 
+void readlayer(uint8_t* buffer, long count)
+{
+    // A picture may announce gigabytes; once a restart or quit is pending
+    // the rest would only be read as zeros.
+    for (long i = 0; i < count && !KitStopping(); i++) {
+        uint8_t b = WaitDat();
+        if (buffer)
+            buffer[i] = b;
+    }
+}
+
+void WinBildGrey()
+{
+    int x = WaitByte();
+    int y = WaitByte();
+    int w = WaitByte();
+    int h = WaitByte();
+    if (w == 0)
+        w = 256;
+    // Two pixels a byte; an odd width still writes both nibbles of the last.
+    int n = (w + 1) / 2;
+    uint8_t levels[128];
+    for (int r = 0; r < h; r++) {
+        readlayer(levels, n);
+        if (settings.greymode)
+            DibGreyRow(x, y + r, levels, 2 * n);
+    }
+    if (settings.greymode)
+        WindowDrawClipped(x, y, x + w - 1, y + h - 1);
+}
+
+void BLGbildGrey()
+{
+    int x = WaitByte();
+    int y = WaitByte();
+    WaitByte();
+    WaitByte();
+    int planes = WaitByte();
+    int hasMask = WaitByte() != 0;
+    int w = WaitByte();
+    w |= WaitByte() << 8;
+    int h = WaitByte();
+    h |= WaitByte() << 8;
+    long size = static_cast<long>((w + 7) / 8) * h;
+    // A plane too big for the buffers is read past, so that the stream stays
+    // in step, and nothing is drawn.
+    bool fits = size <= GreyLayers::Size;
+    GreyLayers& g = greyLayers;
+    auto into = [fits](uint8_t* buffer) { return fits ? buffer : nullptr; };
+    if (hasMask)
+        readlayer(into(g.mask), size);
+    else if (fits)
+        std::memset(g.mask, 0xFF, size);
+    readlayer(into(g.layer1), size);
+    if (planes - hasMask == 2)
+        readlayer(into(g.layer2), size);
+    else if (fits)
+        std::memcpy(g.layer2, g.layer1, size);
+    if (!fits || !settings.greymode)
+        return;
+    DibGreyLayers(x, y, w, h, g.mask, g.layer1, g.layer2);
+    WindowDrawClipped(x, y, x + w - 1, y + h - 1);
+}
+
 void KitCommand(uint8_t group)
 {
     switch (group) {
@@ -250,6 +318,6 @@ void KitCommand(uint8_t group)
     case 'U': groupU(); break;
     case 'X': KitWaitTicks(WaitByte()); break;
     case 'Z': groupZ(); break;
-    default: TerminalOut(group); break;
+    default: TerminalOut(group, kit.demoState != 0); break;
     }
 }

@@ -1,17 +1,10 @@
 #include "kit/kitdriver.h"
 
-#include <thread>
 #include <vector>
 
 #include "kit/kitmain.h"
 #include "kit/kitsync.h"
 #include "kit/rbuf.h"
-
-namespace {
-
-std::thread interpreter;
-
-} // namespace
 
 void KitDriverStart()
 {
@@ -19,28 +12,16 @@ void KitDriverStart()
         std::lock_guard<std::mutex> l(kitSync.m);
         kitSync.syncDriver = true;
         kitSync.state = KitSync::Running;
-        kitSync.ended = false;
         kitSync.events = kitSync.seen = 0;
         kitSync.busyPasses = kitSync.macroBytes = 0;
     }
-    kit.quit = false;
-    interpreter = std::thread([] {
-        KitLoop(nullptr);
-        std::lock_guard<std::mutex> l(kitSync.m);
-        kitSync.ended = true;
-        kitSync.parked.notify_all();
-    });
+    KitStart();
     KitDriverRunUntilIdle();
 }
 
 void KitDriverStop()
 {
-    if (!interpreter.joinable())
-        return;
-    kit.quit = true;
-    KitWake();
-    interpreter.join();
-    kit.quit = false;
+    KitStop();
 }
 
 void KitDriverRunUntilIdle()

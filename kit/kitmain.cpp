@@ -2,19 +2,20 @@
 
 #include <thread>
 
-#include "app/oled.h"
-#include "app/preview.h"
-#include "app/settings.h"
 #include "graphics/bereich.h"
 #include "graphics/terminal.h"
 #include "kit/commands.h"
 #include "kit/kitsync.h"
 #include "kit/makro.h"
+#include "kit/oled.h"
+#include "kit/preview.h"
 #include "kit/rbuf.h"
 #include "module/contrastdlg.h"
 #include "module/ftdi.h"
 #include "module/stromdlg.h"
+#include "platform/commandids.h"
 #include "platform/host.h"
+#include "records/settings.h"
 #include "render/winbitmap.h"
 
 Kit kit;
@@ -27,14 +28,14 @@ constexpr uint8_t ESC = 0x1B;
 // Menu items that only make sense with a starter board attached.
 void showBoardMenus(bool open)
 {
-    Host_MenuEnable(260, open);
-    Host_MenuEnable(440, open);
+    Host_MenuEnable(IdView180, open);
+    Host_MenuEnable(IdBrightness, open);
     if (!open)
-        Host_MenuCheck(440, false);
+        Host_MenuCheck(IdBrightness, false);
     if (settings.admin) {
-        Host_MenuEnable(450, open);
+        Host_MenuEnable(IdDisplayVcc, open);
         if (!open)
-            Host_MenuCheck(450, false);
+            Host_MenuCheck(IdDisplayVcc, false);
     }
 }
 
@@ -133,12 +134,8 @@ void initKitVar()
 {
     kit.idleCounter = 0;
     kit.blinkTimer = 0;
-    kit.displayOn = 1;
     kit.lineX = kit.lineY = 0;
-    kit.penMode = 1;
-    kit.penWidth = kit.penHeight = 1;
-    kit.textAttr = OutAttr{};
-    kit.picAttr = OutAttr{};
+    ResetDrawRegisters();
     kit.picStreamLen = 0;
     kit.picStreamPos = 0;
     MakroReset();
@@ -171,7 +168,7 @@ void KitLoop(void*)
             if (KitStopping())
                 break;
             if (kit.cur != ESC) {
-                TerminalOut(kit.cur);
+                TerminalOut(kit.cur, kit.demoState != 0);
                 continue;
             }
             TermCursorOff();
@@ -286,6 +283,69 @@ void Kit100msInterrupt()
         kitSync.events++;
     }
     kitSync.wake.notify_all();
+}
+
+void KitReset()
+{
+    kit.request = 0;
+    kit.tickEnable = 0;
+    kit.boardCheckRequest = 0;
+    kit.yieldRequest = 0;
+    kit.brightnessRequest = 0;
+    kit.voltageRequest = 0;
+    kit.demoState = 0;
+    kit.termFontRequest = 0;
+    kit.quit = false;
+    kit.cur = 0;
+    kit.idleCounter = 0;
+    kit.blinkTimer = 0;
+    kit.lineX = kit.lineY = 0;
+    kit.picStreamLen = kit.picStreamPos = 0;
+    MakroReset();
+    CloseRbufFile();
+    RbufReset();
+    kitSync.ticks = kitSync.waitTick = 0;
+}
+
+void KitStart()
+{
+    if (kitSync.thread.joinable())
+        return;
+    kit.quit = false;
+    {
+        std::lock_guard<std::mutex> l(kitSync.m);
+        kitSync.ended = false;
+    }
+    kitSync.thread = std::thread([] {
+        KitLoop(nullptr);
+        std::lock_guard<std::mutex> l(kitSync.m);
+        kitSync.ended = true;
+        kitSync.parked.notify_all();
+    });
+}
+
+void KitStop()
+{
+    if (!kitSync.thread.joinable())
+        return;
+    kit.quit = true;
+    KitWake();
+    kitSync.thread.join();
+    kit.quit = false;
+}
+
+void StopDemo()
+{
+    makro.autoMode = KindOff;
+    kit.demoState = 0;
+    Host_MenuCheck(IdDemo, false);   // the File menu's other checks stay as they are
+}
+
+void putTbuf(uint8_t b)
+{
+    StopDemo();
+    term.cursorVisible = 1;
+    putRbuf(b);
 }
 
 void KitWake()

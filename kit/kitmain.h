@@ -4,7 +4,6 @@
 #include <atomic>
 #include <cstdint>
 
-#include "graphics/font.h"
 
 struct Kit {
     // Control words shared with the user-interface thread.
@@ -22,11 +21,7 @@ struct Kit {
     uint8_t cur = 0;            // the byte last fetched
     uint8_t idleCounter = 0;
     std::atomic<uint8_t> blinkTimer{0};
-    uint8_t displayOn = 1;
     int32_t lineX = 0, lineY = 0;   // end point of the last line
-    uint8_t penMode = 1, penWidth = 1, penHeight = 1;
-    OutAttr textAttr;           // graphic text
-    OutAttr picAttr;            // pictures
     int32_t picStreamLen = 0;   // expected size of a BMP arriving by ESC S B
     int32_t picStreamPos = 0;
 };
@@ -34,6 +29,12 @@ struct Kit {
 extern Kit kit;
 
 void KitLoop(void* unused);
+// The control words, the working fields, the macros and the receive ring as
+// at program start (no input pending). The interpreter thread must not run.
+void KitReset();
+// Starts the interpreter thread (KitLoop), once; KitStop ends and joins it.
+void KitStart();
+void KitStop();
 void initKitVar();
 
 int GetDat();
@@ -50,6 +51,11 @@ void Kit100msInterrupt();
 // True while a restart or quit is pending: every reader then returns 0 at
 // once, so commands that read long runs of bytes may stop early.
 bool KitStopping();
+
+// A byte typed by the user: stops the demo, shows the cursor, appends.
+void putTbuf(uint8_t b);
+// Input from the user or a stream ends the demo and its automatic macro.
+void StopDemo();
 
 // Posts a request word (1 or 2) to the interpreter and wakes it.
 void KitRequest(int value);

@@ -6,9 +6,11 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <thread>
 
 struct KitSync {
     enum State { Running, IdleWait, TickWait };
+    std::thread thread;   // the interpreter thread, while it runs
     std::mutex m;
     std::condition_variable wake;     // the interpreter waits on it
     std::condition_variable parked;   // the driver waits on it

@@ -1,6 +1,6 @@
 #include "kit/makro.h"
 
-#include "kit/extflash.h"
+#include "records/extflash.h"
 
 Makro makro;
 

@@ -3,13 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/oled.h"
-#include "app/winmenu.h"
-#include "graphics/bitmap.h"
-#include "graphics/terminal.h"
 #include "kit/kitmain.h"
-#include "kit/makro.h"
 #include "module/vex.h"
+#include "records/catalogue.h"
+#include "records/settings.h"
 
 Rbuf rbuf;
 
@@ -101,21 +98,6 @@ void putRbuf(uint8_t b)
     blk2Rbuf(&b, 1);
 }
 
-void StopDemo()
-{
-    makro.autoMode = KindOff;
-    kit.demoState = 0;
-    CheckMenuFile();
-}
-
-void putTbuf(uint8_t b)
-{
-    StopDemo();
-    term.cursorVisible = 1;
-    putRbuf(b);
-    CheckMenuFile();
-}
-
 namespace {
 
 // Caller holds pendingLock.
@@ -199,7 +181,7 @@ void FileOrBild2buffer(char* path, int x, int y)
         VexCommandsOut(reinterpret_cast<const char*>(rbuf.fileBuf + 20));
         return;
     }
-    int size = loadbild(static_cast<int>(n), x, y);
+    int size = loadbild(rbuf.fileBuf, static_cast<int>(n), x, y, rbuf.cmdBuf, settings.greymode);
     if (size > 0) {
         if (oled.graphicModuleId)
             Ram2buffer(rbuf.cmdBuf, size);

@@ -8,10 +8,11 @@
 #include <mutex>
 #include <vector>
 
+#include "graphics/bitmap.h"
+
 struct Rbuf {
     static constexpr uint32_t RingSize = 0x14000;     // 81,920
     static constexpr uint32_t FileBufSize = 0x16C00;  // 93,184
-    static constexpr uint32_t CmdBufSize = 16384;
     static constexpr uint32_t ChunkSize = 4096;
 
     // The ring has one reader (the interpreter) and writers on both threads.
@@ -32,7 +33,7 @@ struct Rbuf {
     const uint8_t* pendingMem = nullptr;
 
     uint8_t fileBuf[FileBufSize + 1];
-    uint8_t cmdBuf[CmdBufSize];
+    uint8_t cmdBuf[PictureCmdSize];
     uint8_t chunk[ChunkSize];
 };
 
@@ -45,10 +46,6 @@ bool RbufHasData();
 void putRbuf(uint8_t b);
 uint8_t getRbuf();
 void blk2Rbuf(const uint8_t* p, long n);
-// A byte typed by the user: stops the demo, shows the cursor, appends.
-void putTbuf(uint8_t b);
-// Input from the user or a stream ends the demo and its automatic macro.
-void StopDemo();
 
 void Ram2buffer(const uint8_t* p, long n);
 // Moves as much of the pending stream into the ring as there is room for;

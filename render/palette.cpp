@@ -2,18 +2,18 @@
 
 #include <mutex>
 
-#include "app/oled.h"
-#include "app/settings.h"
+#include "records/catalogue.h"
+#include "records/settings.h"
 #include "platform/host.h"
 #include "render/skin.h"
 
 // clang-format off
 const ModuleColour moduleColours[ModuleColourCount] = {
-    {"LG yellow", 'G', {0, 0, 0}, {240, 240, 0},   {0, 0, 0}},
-    {"LW white",  'W', {0, 0, 0}, {209, 209, 212}, {0, 0, 0}},
-    {"LB blue",   'B', {0, 0, 0}, {0, 100, 230},   {0, 0, 0}},
-    {"LR red",    'R', {0, 0, 0}, {240, 25, 40},   {0, 0, 0}},
-    {"LE green",  'E', {0, 0, 0}, {0, 240, 0},     {0, 0, 0}},
+    {"LG yellow", 'G', 'G', {0, 0, 0}, {240, 240, 0},   {0, 0, 0}},
+    {"LW white",  'W', 'W', {0, 0, 0}, {209, 209, 212}, {0, 0, 0}},
+    {"LB blue",   'B', 'B', {0, 0, 0}, {0, 100, 230},   {0, 0, 0}},
+    {"LR red",    'R', 'R', {0, 0, 0}, {240, 25, 40},   {0, 0, 0}},
+    {"LE green",  'E', 'E', {0, 0, 0}, {0, 240, 0},     {0, 0, 0}},
 };
 // clang-format on
 
@@ -27,6 +27,7 @@ int ModuleColourIndex()
 
 void InitPalette()
 {
+    palette.builds = 0;
     for (int c = 0; c < ModuleColourCount; c++) {
         const ModuleColour& m = moduleColours[c];
         const uint8_t* rgb[3] = {m.dark, m.lit, m.glass};
@@ -37,6 +38,7 @@ void InitPalette()
 
 void SetPalette()
 {
+    palette.builds++;
     {
         std::lock_guard<std::mutex> l(skin.lock);
         for (int k = 0; k < 3; k++)

@@ -2,6 +2,7 @@
 // bitmap's colour table and the glass entry of the photograph's. The display
 // bitmap holds palette indices, so a colour change never touches a pixel.
 #pragma once
+#include <atomic>
 #include <cstdint>
 
 // One colour-table entry, in the bitmaps' own order.
@@ -12,6 +13,7 @@ struct RGBQuad {
 struct ModuleColour {
     const char* menuText;   // "LG yellow", ...
     char titleLetter;       // the last letter of the window title
+    char ctrlKey;           // the colour item's accelerator, with Ctrl
     uint8_t dark[3], lit[3], glass[3];   // red, green, blue
 };
 
@@ -24,6 +26,7 @@ enum { ColourDark, ColourLit, ColourGlass };
 struct Palette {
     RGBQuad table[ModuleColourCount][3];   // every row in entry order, from InitPalette
     RGBQuad row[3];                        // the current colour's row
+    std::atomic<int> builds{0};            // SetPalette calls since InitPalette
 };
 
 extern Palette palette;
@@ -31,6 +34,7 @@ extern Palette palette;
 // settings.color, or yellow when it holds no module colour.
 int ModuleColourIndex();
 
+// Fills the colour table from the stored colours.
 void InitPalette();
 // Takes the current colour's row and rebuilds the entries from it.
 void SetPalette();

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/oled.h"
-#include "graphics/bereich.h"
+#include "records/catalogue.h"
+#include "records/display.h"
 #include "platform/host.h"
 
 Skin skin;

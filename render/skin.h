@@ -8,7 +8,7 @@
 #include <mutex>
 #include <vector>
 
-#include "graphics/rect.h"
+#include "records/rect.h"
 #include "render/palette.h"
 
 // A device-independent bitmap in memory: 40-byte header, colour table, rows

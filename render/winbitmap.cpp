@@ -5,24 +5,13 @@
 #include <cstring>
 #include <mutex>
 
-#include "app/oled.h"
-#include "app/settings.h"
-#include "graphics/bereich.h"
-#include "kit/kitmain.h"
-#include "module/vex.h"
+#include "records/catalogue.h"
+#include "records/display.h"
+#include "platform/refresh.h"
 #include "platform/host.h"
 #include "render/skin.h"
 
 namespace {
-
-constexpr long LayerSize = 8192;   // a 256 x 256 plane at one bit per pixel
-
-// The planes of a layered grey picture: fixed blocks for the life of the
-// program.
-struct Layers {
-    uint8_t mask[LayerSize], layer1[LayerSize], layer2[LayerSize];
-};
-Layers layers;
 
 // The eight pixels of a byte, most significant bit first, as eight bytes
 // that are 0xFF where the bit is set.
@@ -47,12 +36,6 @@ bool clipToDisplay(int& x1, int& y1, int& x2, int& y2)
     return x1 <= x2 && y1 <= y2;
 }
 
-void drawClipped(int x1, int y1, int x2, int y2)
-{
-    if (clipToDisplay(x1, y1, x2, y2))
-        WindowDraw(x1, y1, x2, y2);
-}
-
 // The round mask's row of display row y, or null without a mask.
 const uint8_t* maskRow(int y)
 {
@@ -75,7 +58,7 @@ void ber2dib(int x1, int y1, int x2, int y2)
                 const uint8_t* mask = maskRow(y);
                 uint8_t* row = d.bits + (d.height - 1 - y) * d.stride;
                 for (int c = x1 / 8; c <= x2 / 8; c++) {
-                    uint8_t s = kit.displayOn ? src[c] : 0;
+                    uint8_t s = disp.displayOn ? src[c] : 0;
                     uint8_t m = mask ? mask[c] : 0xFF;
                     // 16 where the mask is clear, else 15 for a lit bit, else 0.
                     uint64_t px = (spread[s & m] & 15 * EveryByte) | (spread[~m & 0xFF] & 16 * EveryByte);
@@ -121,85 +104,36 @@ void UpdateDisplay()
     ber2dib(0, 0, disp.lastCol, disp.lastRow);
 }
 
-void readlayer(uint8_t* buffer, long count)
+void DibGreyRow(int x, int y, const uint8_t* levels, int count)
 {
-    // A picture may announce gigabytes; once a restart or quit is pending
-    // the rest would only be read as zeros.
-    for (long i = 0; i < count && !KitStopping(); i++) {
-        uint8_t b = WaitDat();
-        if (buffer)
-            buffer[i] = b;
-    }
-}
-
-void WinBildGrey()
-{
-    int x = WaitByte();
-    int y = WaitByte();
-    int w = WaitByte();
-    int h = WaitByte();
-    if (w == 0)
-        w = 256;
-    // Two pixels a byte; an odd width still writes both nibbles of the last.
-    int n = (w + 1) / 2;
-    uint8_t levels[128];
-    for (int r = 0; r < h; r++) {
-        readlayer(levels, n);
-        if (!settings.greymode || y + r > disp.lastRow)
-            continue;
-        std::lock_guard<std::mutex> l(skin.lock);
-        const uint8_t* mask = maskRow(y + r);
-        for (int i = 0; i < 2 * n && x + i <= disp.lastCol; i++) {
-            int c = x + i;
-            bool outside = mask && !(mask[c / 8] & 0x80 >> (c & 7));
-            int v = i % 2 ? levels[i / 2] & 15 : levels[i / 2] >> 4;
-            PutDIB256pix(c, y + r, static_cast<uint8_t>(outside ? 16 : v), skin.display);
-        }
-    }
-    if (settings.greymode)
-        drawClipped(x, y, x + w - 1, y + h - 1);
-}
-
-void BLGbildGrey()
-{
-    int x = WaitByte();
-    int y = WaitByte();
-    WaitByte();
-    WaitByte();
-    int planes = WaitByte();
-    int hasMask = WaitByte() != 0;
-    int w = WaitByte();
-    w |= WaitByte() << 8;
-    int h = WaitByte();
-    h |= WaitByte() << 8;
-    int rowBytes = (w + 7) / 8;
-    long size = static_cast<long>(rowBytes) * h;
-    // A plane too big for the buffers is read past, so that the stream stays
-    // in step, and nothing is drawn.
-    bool fits = size <= LayerSize;
-    auto into = [fits](uint8_t* buffer) { return fits ? buffer : nullptr; };
-    if (hasMask)
-        readlayer(into(layers.mask), size);
-    else if (fits)
-        std::memset(layers.mask, 0xFF, size);
-    readlayer(into(layers.layer1), size);
-    if (planes - hasMask == 2)
-        readlayer(into(layers.layer2), size);
-    else if (fits)
-        std::memcpy(layers.layer2, layers.layer1, size);
-    if (!fits || !settings.greymode)
+    if (y < 0 || y > disp.lastRow)
         return;
-    {
-        std::lock_guard<std::mutex> l(skin.lock);
-        for (int r = 0; r < h && y + r <= disp.lastRow; r++) {
-            for (int c = 0; c < w && x + c <= disp.lastCol; c++) {
-                long i = static_cast<long>(r) * rowBytes + c / 8;
-                uint8_t bit = static_cast<uint8_t>(0x80 >> (c & 7));
-                if (layers.mask[i] & bit)
-                    PutDIB256pix(x + c, y + r, (layers.layer1[i] & bit ? 5 : 0) + (layers.layer2[i] & bit ? 10 : 0),
-                                 skin.display);
-            }
+    std::lock_guard<std::mutex> l(skin.lock);
+    const uint8_t* mask = maskRow(y);
+    for (int i = 0; i < count && x + i <= disp.lastCol; i++) {
+        int c = x + i;
+        bool outside = mask && !(mask[c / 8] & 0x80 >> (c & 7));
+        int v = i % 2 ? levels[i / 2] & 15 : levels[i / 2] >> 4;
+        PutDIB256pix(c, y, static_cast<uint8_t>(outside ? 16 : v), skin.display);
+    }
+}
+
+void DibGreyLayers(int x, int y, int w, int h, const uint8_t* mask, const uint8_t* layer1, const uint8_t* layer2)
+{
+    int rowBytes = (w + 7) / 8;
+    std::lock_guard<std::mutex> l(skin.lock);
+    for (int r = 0; r < h && y + r <= disp.lastRow; r++) {
+        for (int c = 0; c < w && x + c <= disp.lastCol; c++) {
+            long i = static_cast<long>(r) * rowBytes + c / 8;
+            uint8_t bit = static_cast<uint8_t>(0x80 >> (c & 7));
+            if (mask[i] & bit)
+                PutDIB256pix(x + c, y + r, (layer1[i] & bit ? 5 : 0) + (layer2[i] & bit ? 10 : 0), skin.display);
         }
     }
-    drawClipped(x, y, x + w - 1, y + h - 1);
+}
+
+void WindowDrawClipped(int x1, int y1, int x2, int y2)
+{
+    if (clipToDisplay(x1, y1, x2, y2))
+        WindowDraw(x1, y1, x2, y2);
 }

@@ -16,11 +16,14 @@ void UpdateBereich();
 void UpdateAktBer();
 void UpdateDisplay();
 
-// Grey pictures (ESC U G, ESC U T). Their bytes are always read; only with
-// grey mode on are they drawn, straight into the display bitmap. Whatever
-// lies outside the display is clipped; a layered picture whose planes do not
-// fit the layer buffers is read and not drawn.
-void WinBildGrey();
-void BLGbildGrey();
-// Reads count bytes of the input into buffer, or past them when it is null.
-void readlayer(uint8_t* buffer, long count);
+// Redraws a display rectangle that may reach past the display; nothing when
+// no part of it lies on the display.
+void WindowDrawClipped(int x1, int y1, int x2, int y2);
+
+// Grey pictures go straight into the display bitmap, clipped to the display;
+// outside the round module's circle a pixel stays outside. Neither redraws.
+// DibGreyRow: count pixels of 4-bit levels, two a byte, high nibble first.
+void DibGreyRow(int x, int y, const uint8_t* levels, int count);
+// DibGreyLayers: planes of rows of (w + 7) / 8 bytes; where the mask is set a
+// pixel gets 5 for layer 1 plus 10 for layer 2.
+void DibGreyLayers(int x, int y, int w, int h, const uint8_t* mask, const uint8_t* layer1, const uint8_t* layer2);

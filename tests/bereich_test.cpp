@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "graphics/bereich.h"
-#include "graphics/rect.h"
+#include "records/rect.h"
 #include "tests/fixture.h"
 
 namespace {
@@ -187,9 +187,6 @@ TEST(RectTest, IntersectAndInside)
     EXPECT_EQ(c.left, 10);
     EXPECT_EQ(c.right, 10);
     EXPECT_EQ(c.bottom, 9);
-    Rect d;
-    rect_copy(&d, &b);
-    EXPECT_EQ(d.left, 10);
     EXPECT_EQ(rect_inside(10, 9, &b), 1);
     EXPECT_EQ(rect_inside(20, 5, &b), 0);
     EXPECT_EQ(rect_inside(-65536 + 12, 3, &b), 1);   // taken as 16-bit

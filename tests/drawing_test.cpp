@@ -453,13 +453,13 @@ TEST(PictureModel, DrawnPicturesMatchTheModel)
                 want[y * rowBits + x] = static_cast<uint8_t>(inside ? result[mode] : old);
             }
 
-        kit.picAttr = OutAttr{static_cast<uint8_t>(ax), static_cast<uint8_t>(ay), static_cast<uint8_t>(mode),
+        disp.picAttr = OutAttr{static_cast<uint8_t>(ax), static_cast<uint8_t>(ay), static_cast<uint8_t>(mode),
                               static_cast<uint8_t>(rot)};
         bild.mem = data.data();
         bild.memEnd = data.data() + data.size();
         disp.akt = {x0, y0, x0, y0};
         headlessHost.repaintCount = 0;
-        BildLoad(BildFromMemory, 0);
+        BildLoad(BildFromMemory, 0, nullptr);
 
         std::string what = "picture " + std::to_string(w) + " x " + std::to_string(h) + " at " + std::to_string(x0) +
                            ", " + std::to_string(y0) + " zoom " + std::to_string(ax) + " x " + std::to_string(ay) +
@@ -487,11 +487,11 @@ TEST(PictureModel, ShortMemoryReadsZeros)
     };
     for (int rot : {0, 1}) {
         std::memset(disp.mem, 0xFF, sizeof disp.mem);
-        kit.picAttr = OutAttr{1, 1, 4, static_cast<uint8_t>(rot)};
+        disp.picAttr = OutAttr{1, 1, 4, static_cast<uint8_t>(rot)};
         bild.mem = data;
         bild.memEnd = data + sizeof data;
         disp.akt = {0, 0, 0, 0};
-        BildLoad(BildFromMemory, 0);
+        BildLoad(BildFromMemory, 0, nullptr);
         EXPECT_EQ(bild.mem, bild.memEnd);
         EXPECT_EQ(DisplayAscii(0, 0, rot ? 4 : 8, rot ? 7 : 4), expect[rot]) << "turned " << rot;
     }

@@ -6,16 +6,15 @@
 #include <algorithm>
 #include <string>
 
-#include "app/oled.h"
-#include "app/settings.h"
+#include "app/startup.h"
 #include "graphics/bereich.h"
 #include "graphics/font.h"
-#include "kit/extflash.h"
 #include "kit/kitdriver.h"
 #include "kit/kitmain.h"
 #include "kit/kitsync.h"
 #include "platform/host_headless.h"
-#include "render/palette.h"
+#include "records/catalogue.h"
+#include "records/extflash.h"
 
 // Module indexes used by the tests.
 constexpr int PNL_T1_4x20 = 0;
@@ -37,13 +36,10 @@ protected:
     static void prepare(int module)
     {
         HeadlessHost_Reset();
-        settings = Settings{};
-        settings.module = module;
-        LoadDataImage(nullptr, 0, nullptr);
-        InitPalette();
-        fonts = Fonts{};   // as at program start
-        NewOled(0);
-        std::fill(std::begin(disp.mem), std::end(disp.mem), 0);
+        CoreStart core;
+        core.settings.module = module;
+        core.erasedImage = true;
+        StartCore(core);
     }
 
     // Starts the interpreter and hides the terminal cursor, so that only

@@ -6,7 +6,6 @@
 #include <functional>
 
 #include "graphics/bitmap.h"
-#include "kit/rbuf.h"
 #include "tests/fixture.h"
 
 namespace {
@@ -61,22 +60,27 @@ std::string makeBmp(const BmpSpec& b)
     return f;
 }
 
+// The import is a function of its buffers: a file (with the zero the loader
+// puts after it) in, a picture command out.
 class ImportTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         HeadlessHost_Reset();
-        settings = Settings{};
         SetDisplaySize(128, 64);
     }
 
-    static int import(const std::string& file, int x = 0, int y = 0)
+    int greymode = 0;
+    uint8_t cmdBuf[PictureCmdSize];
+
+    int import(const std::string& file, int x = 0, int y = 0)
     {
-        std::memcpy(rbuf.fileBuf, file.data(), file.size());
-        return loadbild(static_cast<int>(file.size()), x, y);
+        std::vector<uint8_t> f(file.begin(), file.end());
+        f.push_back(0);
+        return loadbild(f.data(), static_cast<int>(file.size()), x, y, cmdBuf, greymode);
     }
 
-    static std::string command(int n) { return std::string(reinterpret_cast<char*>(rbuf.cmdBuf), n); }
+    std::string command(int n) const { return std::string(reinterpret_cast<const char*>(cmdBuf), n); }
 
     static std::string lastError() { return headlessHost.errors.empty() ? "" : headlessHost.errors.back(); }
 };
@@ -103,19 +107,19 @@ TEST_F(ImportTest, PlacementIsMovedToFit)
 {
     BmpSpec small{16, 8};
     ASSERT_GT(import(makeBmp(small), 120, 60), 0);
-    EXPECT_EQ(rbuf.cmdBuf[3], 112);
-    EXPECT_EQ(rbuf.cmdBuf[4], 56);
+    EXPECT_EQ(cmdBuf[3], 112);
+    EXPECT_EQ(cmdBuf[4], 56);
     ASSERT_GT(import(makeBmp(small), 3, 4), 0);
-    EXPECT_EQ(rbuf.cmdBuf[3], 3);
-    EXPECT_EQ(rbuf.cmdBuf[4], 4);
+    EXPECT_EQ(cmdBuf[3], 3);
+    EXPECT_EQ(cmdBuf[4], 4);
 }
 
 TEST_F(ImportTest, FullWidthPictureHasWidthByteZero)
 {
     SetDisplaySize(256, 64);
     ASSERT_EQ(import(makeBmp({256, 64})), 5 + 2 + 32 * 64);
-    EXPECT_EQ(rbuf.cmdBuf[5], 0);
-    EXPECT_EQ(rbuf.cmdBuf[6], 64);
+    EXPECT_EQ(cmdBuf[5], 0);
+    EXPECT_EQ(cmdBuf[6], 64);
 }
 
 TEST_F(ImportTest, GreyPicturesNeedGreyMode)
@@ -124,12 +128,12 @@ TEST_F(ImportTest, GreyPicturesNeedGreyMode)
     EXPECT_EQ(import(makeBmp(rgb)), 0);
     EXPECT_EQ(lastError(), "This is not a monochrome Picture !");
 
-    settings.greymode = 1;
+    greymode = 1;
     ASSERT_EQ(import(makeBmp(rgb)), 5 + 2 + 2 * 2);
-    EXPECT_EQ(rbuf.cmdBuf[2], 'G');
+    EXPECT_EQ(cmdBuf[2], 'G');
     // (200 + 100 + 50) / 3 / 16 = 7; white 15; black 0.
-    EXPECT_EQ(rbuf.cmdBuf[7], 0x7F);
-    EXPECT_EQ(rbuf.cmdBuf[8], 0x00);
+    EXPECT_EQ(cmdBuf[7], 0x7F);
+    EXPECT_EQ(cmdBuf[8], 0x00);
 
     struct Case {
         int bits;
@@ -147,7 +151,7 @@ TEST_F(ImportTest, GreyPicturesNeedGreyMode)
         if (c.bits <= 8)
             s.pixel = [&](int x, int) { return x == 0 ? c.value : 0u; };
         ASSERT_EQ(import(makeBmp(s)), 5 + 2 + 1) << c.bits;
-        EXPECT_EQ(rbuf.cmdBuf[7] & 0xF0, c.level) << c.bits;
+        EXPECT_EQ(cmdBuf[7] & 0xF0, c.level) << c.bits;
     }
 }
 

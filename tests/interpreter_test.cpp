@@ -90,25 +90,25 @@ TEST_F(KitTest, SizeReadersWrapIntoTheirRanges)
     start();
     run(ESC + "GZ" + B(0, 17) + ESC + "UZ" + B(0, 5) + ESC + "ZZ" + B(2, 7) + ESC + "GV" + B(0xFE) + ESC + "ZV" +
         B(9) + ESC + "UW" + B(3));
-    EXPECT_EQ(kit.penWidth, 16);
-    EXPECT_EQ(kit.penHeight, 1);
-    EXPECT_EQ(kit.picAttr.zoomX, 4);
-    EXPECT_EQ(kit.picAttr.zoomY, 1);
-    EXPECT_EQ(kit.textAttr.zoomX, 2);
-    EXPECT_EQ(kit.textAttr.zoomY, 3);
-    EXPECT_EQ(kit.penMode, 6);
-    EXPECT_EQ(kit.textAttr.mode, 1);
-    EXPECT_EQ(kit.picAttr.rot, 1);
+    EXPECT_EQ(disp.penWidth, 16);
+    EXPECT_EQ(disp.penHeight, 1);
+    EXPECT_EQ(disp.picAttr.zoomX, 4);
+    EXPECT_EQ(disp.picAttr.zoomY, 1);
+    EXPECT_EQ(disp.textAttr.zoomX, 2);
+    EXPECT_EQ(disp.textAttr.zoomY, 3);
+    EXPECT_EQ(disp.penMode, 6);
+    EXPECT_EQ(disp.textAttr.mode, 1);
+    EXPECT_EQ(disp.picAttr.rot, 1);
 }
 
 TEST_F(KitTest, DisplayOffKeepsMemory)
 {
     start();
     run(ESC + "DS" + ESC + "DA");
-    EXPECT_EQ(kit.displayOn, 0);
+    EXPECT_EQ(disp.displayOn, 0);
     EXPECT_EQ(LitPixels(), 128 * 64);
     run(ESC + "DE");
-    EXPECT_EQ(kit.displayOn, 1);
+    EXPECT_EQ(disp.displayOn, 1);
 }
 
 TEST_F(KitTest, WaitRunsSimulatedTicks)

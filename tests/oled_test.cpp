@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "app/winmenu.h"
+#include "kit/oled.h"
 #include "tests/render_fixture.h"
 
 namespace {

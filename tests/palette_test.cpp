@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "kit/oled.h"
 #include "tests/render_fixture.h"
 
 namespace {

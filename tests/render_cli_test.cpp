@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/oled.h"
+#include "records/catalogue.h"
 #include "tests/cli.h"
 #include "tests/png_read.h"
 #include "tools/dataimage.h"

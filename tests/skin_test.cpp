@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "kit/oled.h"
 #include "render/winbitmap.h"
 #include "tests/render_fixture.h"
 

@@ -414,7 +414,13 @@ TEST_F(ImageFontTest, FontsNearTheImageEndNeverReadPastIt)
     EXPECT_EQ(LitPixels(), 128 * 64 - 64);
 }
 
-TEST(RomFonts, LayoutAndSampleRows)
+// The character ROMs as the program inflates them at start.
+class RomFonts : public ::testing::Test {
+protected:
+    void SetUp() override { InitFonts(); }
+};
+
+TEST_F(RomFonts, LayoutAndSampleRows)
 {
     for (char rom : {'A', 'B', 'C'}) {
         SCOPED_TRACE(std::string("ROM ") + rom);
@@ -452,7 +458,7 @@ TEST(RomFonts, LayoutAndSampleRows)
     }
 }
 
-TEST(RomFonts, TheThreeRomsDifferInMostGlyphs)
+TEST_F(RomFonts, TheThreeRomsDifferInMostGlyphs)
 {
     auto differ = [](char a, char b) {
         int n = 0;
@@ -467,7 +473,7 @@ TEST(RomFonts, TheThreeRomsDifferInMostGlyphs)
 }
 
 // Typed umlauts and the like reach the terminal as these codes of ROM A.
-TEST(RomFonts, KeyboardCharactersHaveGlyphsInRomA)
+TEST_F(RomFonts, KeyboardCharactersHaveGlyphsInRomA)
 {
     const uint8_t codes[] = {0x84, 0x94, 0x81, 0x8E, 0x99, 0x9A, 0xE1, 0xF8};
     for (uint8_t c : codes) {

@@ -7,14 +7,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <thread>
-
-#include "app/mainwindow_qt.h"
-#include "app/oled.h"
-#include "app/settings.h"
-#include "kit/extflash.h"
+#include "kit/oled.h"
+#include "app/startup.h"
 #include "kit/kitmain.h"
 #include "kit/rbuf.h"
+#include "qt/mainwindow.h"
 #include "render/palette.h"
 #include "render/skin.h"
 
@@ -22,21 +19,17 @@ class WindowTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<MainWindow> window;
-    std::thread interpreter;
     QTemporaryDir dir;
 
     void startWith(int module, int colour)
     {
-        settings = Settings{};
-        settings.module = module;
-        settings.color = colour;
-        LoadDataImage(nullptr, 0, nullptr);
-        NewOled(0);
-        InitPalette();
-        SetPalette();
+        CoreStart start;
+        start.settings.module = module;
+        start.settings.color = colour;
+        start.erasedImage = true;
+        StartCore(start);
         window = std::make_unique<MainWindow>();
-        kit.tickEnable = 0;   // as at program start
-        interpreter = std::thread(KitLoop, nullptr);
+        KitStart();
         window->show();
         // Input typed before the interpreter's first reset would be
         // discarded by it.
@@ -85,10 +78,7 @@ class WindowTest : public QObject {
 private slots:
     void cleanup()
     {
-        kit.quit = true;
-        KitWake();
-        interpreter.join();
-        kit.quit = false;
+        KitStop();
         window.reset();
     }
 
@@ -142,7 +132,6 @@ private slots:
             return img.copy(QRect(tl, QSize(6 * oled.zoom, 8 * oled.zoom)));
         };
         QTRY_VERIFY_WITH_TIMEOUT(cell(client(), 4) != cell(client(), 6), 5000);
-        client().save("/tmp/kt.png");
         QImage img = client();
         QCOMPARE(cell(img, 0), cell(img, 2));
         QCOMPARE(cell(img, 1), cell(img, 3));

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "kit/extflash.h"
+#include "records/extflash.h"
 #include "kit/makro.h"
 #include "tools/dataimage.h"
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <map>
 
-#include "kit/extflash.h"
+#include "records/extflash.h"
 #include "kit/makro.h"
 #include "tools/dataimage.h"
 

@@ -7,13 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "app/oled.h"
-#include "app/settings.h"
-#include "graphics/bereich.h"
-#include "kit/extflash.h"
+#include "app/startup.h"
 #include "kit/kitdriver.h"
 #include "platform/host_headless.h"
 #include "platform/png.h"
+#include "records/catalogue.h"
+#include "records/display.h"
 #include "render/palette.h"
 #include "render/skin.h"
 
@@ -204,11 +203,11 @@ int main(int argc, char** argv)
     }
 
     headlessHost.echoErrors = true;
-    settings = chosen;
-    if (!LoadBuiltinDataImage(image.empty() ? nullptr : image.c_str()))
+    CoreStart start;
+    start.settings = chosen;
+    start.imageFile = image;
+    if (!StartCore(start))
         fail("cannot read the data image " + image);
-    InitPalette();
-    NewOled(0);
     KitDriverStart();
     for (const Input& in : inputs) {
         if (in.isFile)

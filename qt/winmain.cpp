@@ -7,16 +7,13 @@
 #include <QSocketNotifier>
 
 #include <csignal>
-#include <thread>
 #include <unistd.h>
 
-#include "app/mainwindow_qt.h"
-#include "app/oled.h"
-#include "app/settings.h"
-#include "kit/extflash.h"
+#include "app/startup.h"
 #include "kit/kitmain.h"
+#include "kit/oled.h"
 #include "kit/rbuf.h"
-#include "render/palette.h"
+#include "qt/mainwindow.h"
 
 namespace {
 
@@ -59,10 +56,12 @@ int main(int argc, char** argv)
                               .toStdString();
     GetPrivateProfile(iniPath);
     CorrectPosition(settings.xpos, settings.ypos, 170, 200);
-    LoadProgramDataImage(QCoreApplication::applicationDirPath().toLocal8Bit().toStdString());
-    NewOled(0);
-    InitPalette();
-    SetPalette();
+    CoreStart start;
+    start.settings = settings;
+    // Lumetta.bin beside the program replaces the built-in image; without it
+    // the built-in image alone counts.
+    start.imageFile = (folder + "Lumetta.bin").toLocal8Bit().toStdString();
+    StartCore(start);
 
     MainWindow window;
     window.move(settings.xpos, settings.ypos);
@@ -78,7 +77,7 @@ int main(int argc, char** argv)
         std::signal(SIGINT, [](int) { (void)!write(signalPipe[1], "x", 1); });
     }
 
-    std::thread interpreter(KitLoop, nullptr);
+    KitStart();
     if (!cli.positionalArguments().isEmpty())
         window.loadFile(cli.positionalArguments().first());
     SetTitle();
@@ -86,9 +85,7 @@ int main(int argc, char** argv)
 
     int rc = app.exec();
 
-    kit.quit = true;
-    KitWake();
-    interpreter.join();
+    KitStop();
     mainWindow = nullptr;
     CloseRbufFile();
     settings.xpos = window.x();

@@ -1,11 +1,6 @@
-#include "graphics/rect.h"
+#include "records/rect.h"
 
 #include <algorithm>
-
-void rect_copy(Rect* dst, const Rect* src)
-{
-    *dst = *src;
-}
 
 int rect_intersect(Rect* dst, const Rect* src)
 {

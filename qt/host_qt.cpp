@@ -2,7 +2,7 @@
 // everything that touches a widget is queued onto the user-interface thread.
 #include <QMetaObject>
 
-#include "app/mainwindow_qt.h"
+#include "qt/mainwindow.h"
 #include "platform/host.h"
 
 namespace {

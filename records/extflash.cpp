@@ -1,4 +1,4 @@
-#include "kit/extflash.h"
+#include "records/extflash.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "app/preview.h"
+#include "kit/preview.h"
 
 // Preview files are not watched on this build yet.
 

@@ -1,15 +1,4 @@
-#include "app/oled.h"
-
-#include <cstdio>
-
-#include "app/preview.h"
-#include "app/settings.h"
-#include "kit/kitmain.h"
-#include "module/vex.h"
-#include "platform/host.h"
-#include "platform/inflate.h"
-#include "render/palette.h"
-#include "render/skin.h"
+#include "records/catalogue.h"
 
 // The photographs and the round mask, built by tools/photogen.cpp.
 extern const EmbeddedBlob photoT1, photoG1, photoG2, photoG3, photoG4, photoG5, photoG6, photoG7, photoG8, photoG9,
@@ -39,16 +28,6 @@ const ModuleEntry moduleCatalogue[ModuleCount] = {
 
 Oled oled;
 
-namespace {
-
-
-std::vector<uint8_t> inflate(const EmbeddedBlob* b)
-{
-    return b ? AllocAndUncompress(b->data, b->size, b->inflatedSize) : std::vector<uint8_t>{};
-}
-
-} // namespace
-
 int ModuleIndexFromName(const std::string& s)
 {
     if (!s.empty() && s.find_first_not_of("0123456789") == std::string::npos && s.size() <= 2) {
@@ -61,77 +40,8 @@ int ModuleIndexFromName(const std::string& s)
     return -1;
 }
 
-void NewOled(int windowExists)
-{
-    if (settings.module < 0 || settings.module >= ModuleCount)
-        settings.module = Settings{}.module;
-    const ModuleEntry& e = moduleCatalogue[settings.module];
-    int id = FirstModuleId + settings.module;
-    oled.index = settings.module;
-    oled.textModuleId = settings.module < TextLayouts ? id : 0;
-    oled.graphicModuleId = settings.module < TextLayouts ? 0 : id;
-    oled.width = e.width;
-    oled.height = e.height;
-    oled.termCols = e.termCols;
-    oled.termRows = e.termRows;
-    oled.magX = e.magX;
-    oled.magY = e.magY;
-    oled.macro = e.macro;
-    oled.greyCapable = e.greyCapable;
-    oled.zoom = settings.zoomWindow * e.factor;
-    oled.voltage10 = e.voltage10;
-    oled.i2c = e.i2c;
-    oled.previewName = e.preview;
-    // The running demo keeps the display; the preview file may replace it
-    // only after its next change.
-    if (kit.demoState != 0)
-        MarkPreviewShown();
-    InitBitmaps(inflate(e.photo), inflate(e.mask));
-    if (windowExists) {
-        ResizeOled();
-        if (!settings.showWindow)
-            MakeRegion(1);
-        VexReset();
-    }
-}
-
-void ResizeOled()
-{
-    ClientSize c = SkinClientSize(oled.zoom);
-    Host_ResizeToModule(c.width, c.height, oled.zoom);
-}
-
 std::string ModuleMenuText(int index)
 {
     const ModuleEntry& e = moduleCatalogue[index];
     return std::string(e.menuText) + "\tALT+&" + e.accel;
-}
-
-// The chosen module's title: the menu retitles the window before the
-// interpreter has switched to the module.
-std::string ModuleTitle()
-{
-    char buf[32];
-    int index = settings.module >= 0 && settings.module < ModuleCount ? settings.module : oled.index;
-    std::snprintf(buf, sizeof buf, moduleCatalogue[index].title, moduleColours[ModuleColourIndex()].titleLetter);
-    return buf;
-}
-
-void SetTitle()
-{
-    Host_SetTitle(ModuleTitle().c_str());
-}
-
-void CheckMenuModule()
-{
-    Host_MenuEnableTop(2, true);   // "&Color"
-    Host_MenuEnableTop(3, true);   // "&Help"
-    for (int i = 0; i < ModuleCount; i++)
-        Host_MenuCheck(FirstModuleId + i, i == settings.module);
-    bool text = settings.module < TextLayouts;
-    for (int i = 0; i < 3; i++) {
-        Host_MenuEnable(250 + i, text);
-        Host_MenuCheck(250 + i, settings.font == "ABC"[i]);
-    }
-    Host_MenuCheck(260, settings.view180 != 0);
 }

@@ -1,5 +1,5 @@
 // The module catalogue: everything that differs between the simulated
-// modules, and the selection of the current one.
+// modules, and the record of the current one.
 #pragma once
 #include <string>
 
@@ -24,7 +24,6 @@ struct ModuleEntry {
 };
 
 constexpr int ModuleCount = 17;
-constexpr int FirstModuleId = 210;
 constexpr int TextLayouts = 5;   // indexes 0..4: the text module's layouts
 extern const ModuleEntry moduleCatalogue[ModuleCount];
 
@@ -52,13 +51,3 @@ int ModuleIndexFromName(const std::string& s);
 
 // The "&OLED" menu item of a catalogue entry: label, tab, accelerator.
 std::string ModuleMenuText(int index);
-
-// Selects the module of settings.module (brought into range first): its
-// values, photograph, bitmaps and, when the window exists, the window.
-void NewOled(int windowExists);
-// Sizes the window's client area to the photograph at the module's zoom.
-void ResizeOled();
-void SetTitle();
-void CheckMenuModule();
-// The title SetTitle would set.
-std::string ModuleTitle();

@@ -1,4 +1,4 @@
-#include "app/mainwindow_qt.h"
+#include "qt/mainwindow.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -13,13 +13,14 @@
 #include <QPainter>
 #include <QRegion>
 
-#include "app/oled.h"
-#include "app/settings.h"
 #include "app/winmenu.h"
-#include "graphics/rect.h"
 #include "kit/kitmain.h"
 #include "kit/makro.h"
+#include "kit/oled.h"
 #include "kit/rbuf.h"
+#include "platform/commandids.h"
+#include "records/rect.h"
+#include "records/settings.h"
 #include "render/palette.h"
 #include "render/skin.h"
 
@@ -113,41 +114,48 @@ QAction* MainWindow::addCommand(QMenu* menu, int id, const QString& text, const 
 void MainWindow::buildMenus()
 {
     QMenu* file = menuBar()->addMenu("&File");
-    addCommand(file, 100, "&Open File", "Ctrl+O");
-    addCommand(file, 110, "&PowerOnReset", "Ctrl+P");
-    addCommand(file, 120, "&Demo", "Ctrl+D", true);
-    addCommand(file, 130, "&Clear Display", "Ctrl+L");
-    addCommand(file, 145, "&Zoom Window (2x)", "Ctrl+Z", true);
+    addCommand(file, IdOpenFile, "&Open File", "Ctrl+O");
+    addCommand(file, IdPowerOnReset, "&PowerOnReset", "Ctrl+P");
+    addCommand(file, IdDemo, "&Demo", "Ctrl+D", true);
+    addCommand(file, IdClearDisplay, "&Clear Display", "Ctrl+L");
+    addCommand(file, IdZoomWindow, "&Zoom Window (2x)", "Ctrl+Z", true);
     file->addSeparator();
-    addCommand(file, 180, "E&xit", "Alt+F4");
+    addCommand(file, IdExit, "E&xit", "Alt+F4");
 
     QMenu* oled = menuBar()->addMenu("&OLED");
     QMenu* text = oled->addMenu("PNL-T&1  4x20,3x20,2x20");
-    for (int i = 0; i < ModuleCount; i++) {
-        const ModuleEntry& m = moduleCatalogue[i];
-        addCommand(i < TextLayouts ? text : oled, FirstModuleId + i, m.menuText, QString("Alt+") + m.accel, true);
-    }
+    for (int i = 0; i < ModuleCount; i++)
+        addMenuText(i < TextLayouts ? text : oled, IdFirstModule + i, ModuleMenuText(i), true);
 
     QMenu* colour = menuBar()->addMenu("&Color");
-    static const char* colours[] = {"LG yellow", "LW white", "LB blue", "LR red", "LE green"};
-    static const char* colourKeys[] = {"Ctrl+G", "Ctrl+W", "Ctrl+B", "Ctrl+R", "Ctrl+E"};
-    for (int i = 0; i < 5; i++)
-        addCommand(colour, 411 + i, colours[i], colourKeys[i], true);
+    for (int i = 0; i < ModuleColourCount; i++)
+        addCommand(colour, IdFirstColour + i, moduleColours[i].menuText,
+                   QString("Ctrl+") + moduleColours[i].ctrlKey, true);
 
     QMenu* help = menuBar()->addMenu("&Help");
-    addCommand(help, 520, "&About...", "Ctrl+U");
+    addCommand(help, IdAbout, "&About...", "Ctrl+U");
     topMenus = {file, oled, colour, help};
     CheckMenuFile();
     CheckMenuModule();
-    menuCheck(411 + settings.color, true);
+    CheckMenuColor();
+}
+
+// A menu text in the firmware's form "label\taccelerator", such as
+// "4x20\tALT+&F"; Qt shows the accelerator from the shortcut instead.
+QAction* MainWindow::addMenuText(QMenu* menu, int id, const std::string& text, bool checkable)
+{
+    QString t = QString::fromStdString(text);
+    QString label = t.section('\t', 0, 0);
+    QString keys = t.section('\t', 1).remove('&');
+    return addCommand(menu, id, label, QKeySequence::fromString(keys, QKeySequence::PortableText).toString(), checkable);
 }
 
 void MainWindow::command(int id)
 {
     switch (id) {
-    case 100: openFile(); break;
-    case 110: KitRequest(1); break;
-    case 120:
+    case IdOpenFile: openFile(); break;
+    case IdPowerOnReset: KitRequest(1); break;
+    case IdDemo:
         if (kit.demoState == 0) {
             kit.demoState = 1;
         } else {
@@ -157,28 +165,27 @@ void MainWindow::command(int id)
         CheckMenuFile();
         KitWake();
         break;
-    case 130: putTbuf(0x0C); break;
-    case 145:
+    case IdClearDisplay: putTbuf(0x0C); break;
+    case IdZoomWindow:
         settings.zoomWindow = settings.zoomWindow == 1 ? 2 : 1;
         CheckMenuFile();
         KitRequest(2);
         break;
-    case 180: close(); break;
-    case 520:
+    case IdExit: close(); break;
+    case IdAbout:
         QMessageBox::about(this, "About OLED Simulator",
                            "<p align=center><b>QV Lumetta</b><br>Simulator for QV OLED modules<br>Version " LUMETTA_VERSION
                            "</p>");
         break;
     default:
-        if (id >= FirstModuleId && id < FirstModuleId + ModuleCount) {
-            settings.module = id - FirstModuleId;
+        if (id >= IdFirstModule && id < IdFirstModule + ModuleCount) {
+            settings.module = id - IdFirstModule;
             CheckMenuModule();
             SetTitle();
             KitRequest(2);
-        } else if (id >= 411 && id <= 415) {
-            settings.color = id - 411;
-            for (int i = 411; i <= 415; i++)
-                menuCheck(i, i == id);
+        } else if (id >= IdFirstColour && id < IdFirstColour + ModuleColourCount) {
+            settings.color = id - IdFirstColour;
+            CheckMenuColor();
             SetPalette();
             DrawNewPalette();
             SetTitle();

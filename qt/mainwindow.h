@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <map>
+#include <string>
 #include <vector>
 
 #include "platform/host.h"
@@ -55,6 +56,7 @@ private:
     void buildMenus();
     QAction* accelerator(const QKeyEvent* e) const;
     QAction* addCommand(QMenu* menu, int id, const QString& text, const QString& keys, bool checkable = false);
+    QAction* addMenuText(QMenu* menu, int id, const std::string& text, bool checkable);
     void command(int id);
 
     DisplayView* view;

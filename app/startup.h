@@ -1,0 +1,25 @@
+// How every program brings up the simulator core: the window, lumetta-render,
+// the tests, the benchmarks and the fuzz targets all start through here, so
+// that they run the same core in the same state.
+#pragma once
+#include <string>
+
+#include "records/settings.h"
+
+struct CoreStart {
+    Settings settings;          // as read from the settings file, or chosen
+    bool erasedImage = false;   // start from an erased data image instead of the built-in one
+    std::string imageFile;      // a data image read over it (Lumetta.bin), when named
+};
+
+// Every record of the core as at program start: display memory and its
+// registers, fonts and the character ROMs, the picture, picture-import and
+// grey-layer records, the interpreter's words, macros and receive ring, and
+// the colour table. The interpreter thread must not be running.
+void ResetRecords();
+
+// The start-up before the window exists: records reset, settings taken, data
+// image loaded, the module of the settings selected without a window and its
+// palette built (once). False when the named data image could not be read;
+// the start goes on with the image as far as it was loaded.
+bool StartCore(const CoreStart& start);
