@@ -10,13 +10,7 @@
 BildImport bildImport;
 
 namespace {
-    int32_t width = 0, height = 0;   // height > 0; topDown tells the row order
-    bool topDown = false;
-    int bits = 0;
-    uint32_t compression = 0;
-    uint32_t dataOffset = 0;
-    uint32_t paletteOffset = 0;
-    uint32_t colours = 0;            // palette entries inside the file
+
 uint32_t le(int off, int n)
 {
     uint32_t v = 0;

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 
 #include "assets/embedded.h"
 #include "platform/inflate.h"
@@ -33,11 +32,6 @@ bool LoadDataImage(const uint8_t* deflated, size_t deflatedLen, const char* binP
 bool LoadBuiltinDataImage(const char* binPath)
 {
     return LoadDataImage(DefaultImage.data, DefaultImage.size, binPath);
-}
-
-void LoadProgramDataImage(const std::string& folder)
-{
-    LoadBuiltinDataImage((std::filesystem::path(folder) / "Lumetta.bin").c_str());
 }
 
 void ReadFlashStart(uint32_t offset)

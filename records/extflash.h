@@ -3,7 +3,6 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
 struct ExtFlash {
     static constexpr uint32_t Size = 65536;
@@ -26,9 +25,6 @@ extern ExtFlash flash;
 bool LoadDataImage(const uint8_t* deflated, size_t deflatedLen, const char* binPath);
 // The same with the image built into the program.
 bool LoadBuiltinDataImage(const char* binPath);
-// What the program starts with: the built-in image, and Lumetta.bin from
-// `folder` (the program's folder) over it when there is one.
-void LoadProgramDataImage(const std::string& folder);
 
 void ReadFlashStart(uint32_t offset);
 // The byte at the cursor, then the cursor advances; 0 at or beyond 64 KB.

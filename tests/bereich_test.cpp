@@ -17,14 +17,6 @@ protected:
         SetDisplaySize(16, 4);
         std::memset(disp.mem, 0, sizeof disp.mem);
     }
-
-    // Row pattern "..##" etc. drawn into display memory.
-    static void paint(const std::vector<std::string>& rows)
-    {
-        for (size_t y = 0; y < rows.size(); y++)
-            for (size_t x = 0; x < rows[y].size(); x++)
-                setpixel(disp.mem, static_cast<int>(x), static_cast<int>(y), rows[y][x] == '#');
-    }
 };
 
 TEST_F(BereichTest, LinkModesOverAnArea)
@@ -40,7 +32,7 @@ TEST_F(BereichTest, LinkModesOverAnArea)
         {5, 0, "##########..##.."}, {6, 1, "##..##..##..##.."}, {7, 1, "##..##..##..##.."},
     };
     for (const Case& c : cases) {
-        paint({"##..##..##..##.."});
+        PaintAscii({"##..##..##..##.."});
         disp.akt = {2, 0, 9, 0};
         Bereich(c.mode, c.value);
         EXPECT_EQ(DisplayAscii(0, 0, 15, 0), std::string(c.expect) + "\n") << "mode " << c.mode << " value " << c.value;
@@ -76,7 +68,7 @@ TEST_F(BereichTest, DisplaySetKeepsSpareBitsOfA102PixelRow)
 
 TEST_F(BereichTest, InvertTwiceRestores)
 {
-    paint({"#.#.#.#.##..##..", "..##..##........", "################", "................"});
+    PaintAscii({"#.#.#.#.##..##..", "..##..##........", "################", "................"});
     std::vector<uint8_t> before(disp.mem, disp.mem + 8);
     disp.akt = {3, 1, 13, 3};
     BereichInvers();

@@ -369,14 +369,14 @@ TEST_F(DataImageLoad, BuiltInImageAloneHoldsItsChecksumAndIsErasedBeyond)
     EXPECT_TRUE(std::all_of(builtin.begin() + used + 2, builtin.end(), [](uint8_t b) { return b == 0xFF; }));
 
     // The program without a Lumetta.bin beside it.
-    LoadProgramDataImage(dir.string());
+    LoadBuiltinDataImage((dir / "Lumetta.bin").c_str());
     EXPECT_EQ(image(), builtin);
 }
 
 TEST_F(DataImageLoad, LumettaBinReplacesTheBytesItHolds)
 {
     write("Lumetta.bin", "\x01\x02\x03");
-    LoadProgramDataImage(dir.string());
+    LoadBuiltinDataImage((dir / "Lumetta.bin").c_str());
     std::vector<uint8_t> expect = builtin;
     std::copy_n("\x01\x02\x03", 3, expect.begin());
     EXPECT_EQ(image(), expect);
@@ -561,7 +561,7 @@ protected:
         ASSERT_TRUE(BuildDataImage((dir / "src.lis").string(), img, err)) << err;
         std::ofstream(dir / "Lumetta.bin", std::ios::binary).write(reinterpret_cast<const char*>(img.data()), img.size());
         prepare(PNL_G2);
-        LoadProgramDataImage(dir.string());
+        LoadBuiltinDataImage((dir / "Lumetta.bin").c_str());
         begin();
     }
 };

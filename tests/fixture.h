@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "app/startup.h"
 #include "graphics/bereich.h"
@@ -65,6 +66,15 @@ inline std::string DisplayAscii(int x1, int y1, int x2, int y2)
         s += '\n';
     }
     return s;
+}
+
+// The opposite of DisplayAscii: rows of '#' (lit) and '.' (dark) drawn into
+// display memory from the top-left corner.
+inline void PaintAscii(const std::vector<std::string>& rows)
+{
+    for (size_t y = 0; y < rows.size(); y++)
+        for (size_t x = 0; x < rows[y].size(); x++)
+            setpixel(disp.mem, static_cast<int>(x), static_cast<int>(y), rows[y][x] == '#');
 }
 
 inline int LitPixels(int x1, int y1, int x2, int y2)

@@ -13,12 +13,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/files.h"
 #include "tests/png_read.h"
 
 namespace {
@@ -47,12 +46,6 @@ std::vector<std::string> goldenCases()
     return names;
 }
 
-std::string readFile(const fs::path& path)
-{
-    std::ifstream f(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), {});
-}
-
 // What differs between two outputs, for the failure message.
 std::string difference(const fs::path& got, const fs::path& want)
 {
@@ -67,7 +60,7 @@ std::string difference(const fs::path& got, const fs::path& want)
             n += g.pixels[i] != w.pixels[i];
         return n ? std::to_string(n) + " pixels differ" : "";
     }
-    std::string g = readFile(got), w = readFile(want);
+    std::string g = ReadFile(got), w = ReadFile(want);
     if (g.size() != w.size())
         return "sizes differ";
     std::istringstream header(g);
@@ -88,7 +81,7 @@ class Golden : public ::testing::TestWithParam<std::string> {};
 TEST_P(Golden, MatchesItsExpectedPictures)
 {
     fs::path dir = GoldenDir / GetParam();
-    std::string args = readFile(dir / "args");
+    std::string args = ReadFile(dir / "args");
     std::replace(args.begin(), args.end(), '\n', ' ');
     std::string tag = "lumetta_golden_" + std::to_string(getpid()) + "_" + GetParam();
     std::vector<std::pair<fs::path, fs::path>> made;   // this run's file, expected file

@@ -6,11 +6,12 @@
 #include <functional>
 
 #include "graphics/bitmap.h"
+#include "tests/files.h"
 #include "tests/fixture.h"
 
 namespace {
 
-struct BmpSpec {
+struct BmpShape {
     int width = 16, height = 8, bits = 1;
     std::vector<uint32_t> palette = {0x000000, 0xFFFFFF};   // 0xRRGGBB
     std::function<uint32_t(int x, int y)> pixel = [](int, int) { return 0u; };   // index or 0xRRGGBB
@@ -26,7 +27,7 @@ void put(std::string& s, size_t off, uint32_t v, int n)
 }
 
 // A BMP file built byte by byte; y counts from the top.
-std::string makeBmp(const BmpSpec& b)
+std::string makeBmp(const BmpShape& b)
 {
     int stride = (b.width * b.bits + 31) / 32 * 4;
     int paletteBytes = static_cast<int>(b.palette.size()) * 4;
@@ -88,10 +89,10 @@ protected:
 TEST_F(ImportTest, MonochromeBmpBecomesPictureCommandEitherPaletteOrder)
 {
     auto checker = [](int x, int y) { return static_cast<uint32_t>((x / 8 + y) % 2); };
-    BmpSpec blackFirst{128, 64, 1, {0x000000, 0xFFFFFF}, checker};
-    BmpSpec whiteFirst{128, 64, 1, {0xFFFFFF, 0x000000}, [&](int x, int y) { return 1 - checker(x, y); }};
-    for (const BmpSpec& spec : {blackFirst, whiteFirst}) {
-        ASSERT_EQ(import(makeBmp(spec)), 1031);
+    BmpShape blackFirst{128, 64, 1, {0x000000, 0xFFFFFF}, checker};
+    BmpShape whiteFirst{128, 64, 1, {0xFFFFFF, 0x000000}, [&](int x, int y) { return 1 - checker(x, y); }};
+    for (const BmpShape& shape : {blackFirst, whiteFirst}) {
+        ASSERT_EQ(import(makeBmp(shape)), 1031);
         std::string cmd = command(1031);
         EXPECT_EQ(cmd.substr(0, 7), std::string("\x1bUL\0\0\x80\x40", 7));
         // Black pixels (index 0 in the first file) are lit: row 0 starts dark
@@ -105,7 +106,7 @@ TEST_F(ImportTest, MonochromeBmpBecomesPictureCommandEitherPaletteOrder)
 
 TEST_F(ImportTest, PlacementIsMovedToFit)
 {
-    BmpSpec small{16, 8};
+    BmpShape small{16, 8};
     ASSERT_GT(import(makeBmp(small), 120, 60), 0);
     EXPECT_EQ(cmdBuf[3], 112);
     EXPECT_EQ(cmdBuf[4], 56);
@@ -124,7 +125,7 @@ TEST_F(ImportTest, FullWidthPictureHasWidthByteZero)
 
 TEST_F(ImportTest, GreyPicturesNeedGreyMode)
 {
-    BmpSpec rgb{3, 2, 24, {}, [](int x, int) { return x == 0 ? 0xC86432u : x == 1 ? 0xFFFFFFu : 0u; }};
+    BmpShape rgb{3, 2, 24, {}, [](int x, int) { return x == 0 ? 0xC86432u : x == 1 ? 0xFFFFFFu : 0u; }};
     EXPECT_EQ(import(makeBmp(rgb)), 0);
     EXPECT_EQ(lastError(), "This is not a monochrome Picture !");
 
@@ -147,7 +148,7 @@ TEST_F(ImportTest, GreyPicturesNeedGreyMode)
         {32, {}, 0xF0F0F0, 0xF0},
     };
     for (const Case& c : cases) {
-        BmpSpec s{2, 1, c.bits, c.palette, [&](int x, int) { return x == 0 ? c.value : 0u; }};
+        BmpShape s{2, 1, c.bits, c.palette, [&](int x, int) { return x == 0 ? c.value : 0u; }};
         if (c.bits <= 8)
             s.pixel = [&](int x, int) { return x == 0 ? c.value : 0u; };
         ASSERT_EQ(import(makeBmp(s)), 5 + 2 + 1) << c.bits;
@@ -158,8 +159,8 @@ TEST_F(ImportTest, GreyPicturesNeedGreyMode)
 TEST_F(ImportTest, TopDownRowsComeOutTheSame)
 {
     auto diagonal = [](int x, int y) { return static_cast<uint32_t>(x != y); };
-    BmpSpec up{8, 8, 1, {0x000000, 0xFFFFFF}, diagonal};
-    BmpSpec down = up;
+    BmpShape up{8, 8, 1, {0x000000, 0xFFFFFF}, diagonal};
+    BmpShape down = up;
     down.topDown = true;
     ASSERT_GT(import(makeBmp(up)), 0);
     std::string a = command(15);
@@ -175,9 +176,9 @@ TEST_F(ImportTest, RefusalsShowTheirMessage)
         std::string file;
         const char* message;
     };
-    BmpSpec wrongSize{16, 8};
+    BmpShape wrongSize{16, 8};
     wrongSize.sizeFieldDelta = -1;
-    BmpSpec rle{16, 8, 8, std::vector<uint32_t>(256)};
+    BmpShape rle{16, 8, 8, std::vector<uint32_t>(256)};
     rle.compression = 1;
     std::string truncated = makeBmp({16, 8});
     truncated.resize(truncated.size() - 4);
@@ -255,8 +256,8 @@ TEST_F(KitTest, BmpSentInBlocksIsDrawnAfterTheLastOne)
 
 TEST_F(KitTest, OpenedPicturesDrawOnlyOnGraphicModules)
 {
-    std::string path = (std::filesystem::temp_directory_path() / "lumetta_import.bmp").string();
-    std::ofstream(path, std::ios::binary) << makeBmp({16, 8});   // all black: all lit
+    std::string path = TestTempPath("picture.bmp");
+    WriteFile(path, makeBmp({16, 8}));   // all black: all lit
     for (int module : {PNL_G2, PNL_T1_4x20}) {
         start(module);
         KitDriverFile(path);

@@ -2,25 +2,15 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <random>
 
 #include "kit/rbuf.h"
+#include "tests/files.h"
 #include "tests/fixture.h"
 
 namespace {
 
 const std::string ESC = "\x1b";
-
-std::string tempPath(const std::string& name)
-{
-    return (std::filesystem::temp_directory_path() / ("lumetta_input_test_" + name)).string();
-}
-
-void writeFile(const std::string& path, const std::string& content)
-{
-    std::ofstream(path, std::ios::binary) << content;
-}
 
 TEST(RingTest, InputBeyondTheRingIsKeptInOrder)
 {
@@ -78,8 +68,8 @@ TEST_F(KitTest, LongCommandFileRunsCompletelyAndInOrder)
         file += ESC + "R" + op + B(x1, y1, x2, y2);
         model.apply(op, std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2));
     }
-    std::string path = tempPath("long.txt");
-    writeFile(path, file);
+    std::string path = TestTempPath("long.txt");
+    WriteFile(path, file);
     KitDriverFile(path);
     for (int y = 0; y < 64; y++)
         for (int x = 0; x < 128; x++)
@@ -104,8 +94,8 @@ TEST_F(KitTest, FileLoadingDecidesWhatAFileIs)
     };
     for (const Case& c : cases) {
         start();
-        std::string path = tempPath(c.name);
-        writeFile(path, c.content);
+        std::string path = TestTempPath(c.name);
+        WriteFile(path, c.content);
         KitDriverFile(c.quoted ? "\"" + path + "\"" : path);
         EXPECT_EQ(LitPixels() == 128 * 64, c.runs) << c.name;
         std::filesystem::remove(path);
@@ -116,7 +106,7 @@ TEST_F(KitTest, FileLoadingDecidesWhatAFileIs)
 TEST_F(KitTest, MissingFileDoesNothing)
 {
     start();
-    KitDriverFile(tempPath("does-not-exist"));
+    KitDriverFile(TestTempPath("does-not-exist"));
     KitDriverFile(std::filesystem::temp_directory_path().string());
     EXPECT_EQ(rbuf.pendingLen, 0);
     EXPECT_EQ(LitPixels(), 0);
@@ -126,8 +116,8 @@ TEST_F(KitTest, ResetDropsWaitingInputButNotThePendingStream)
 {
     start();
     run(ESC + "DS");
-    std::string path = tempPath("pending.txt");
-    writeFile(path, "\r" + ESC + "RL" + B(0, 0, 9, 9));
+    std::string path = TestTempPath("pending.txt");
+    WriteFile(path, "\r" + ESC + "RL" + B(0, 0, 9, 9));
     std::string name = path;
     FileOrBild2buffer(name.data(), 0, 0);
     std::string queued = ESC + "X" + B(50) + ESC + "DI";

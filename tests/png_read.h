@@ -5,8 +5,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -72,10 +70,4 @@ inline PngPicture ReadPng(const std::vector<uint8_t>& b)
             p.pixels.push_back(static_cast<uint32_t>(r[1 + 3 * x]) << 16 | r[2 + 3 * x] << 8 | r[3 + 3 * x]);
     }
     return p;
-}
-
-inline std::vector<uint8_t> ReadFileBytes(const std::string& path)
-{
-    std::ifstream f(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
 }

@@ -1,29 +1,21 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "records/settings.h"
+#include "tests/files.h"
 
 namespace {
 
 class SettingsFile : public ::testing::Test {
 protected:
-    std::string path = (std::filesystem::temp_directory_path() /
-                        ("lumetta_settings_" +
-                         std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".ini"))
-                           .string();
+    std::string path = TestTempPath("lumetta.ini");
 
     void SetUp() override { std::filesystem::remove(path); }
     void TearDown() override { std::filesystem::remove(path); }
 
-    void write(const std::string& s) { std::ofstream(path, std::ios::binary) << s; }
-    std::string read()
-    {
-        std::ifstream f(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(f), {});
-    }
+    void write(const std::string& s) { WriteFile(path, s); }
+    std::string read() { return ReadFile(path); }
 };
 
 TEST_F(SettingsFile, MissingFileGivesDefaults)

@@ -1434,8 +1434,8 @@ def p083(cv):
             return 0
         nz = math.sqrt(1 - d2)
         ndl = dx * lx + dy * ly + nz * lz
-        spec = max(0.0, 2 * nz * ndl - lz) ** 12
-        return min(1.0, 0.05 + 0.8 * max(0.0, ndl) + 0.6 * spec)
+        highlight = max(0.0, 2 * nz * ndl - lz) ** 12
+        return min(1.0, 0.05 + 0.8 * max(0.0, ndl) + 0.6 * highlight)
     cv.dither(cx - r, cy - r, 2 * r + 1, 2 * r + 1, shade,
               mask=lambda x, y: (x - cx) ** 2 + (y - cy) ** 2 <= r * r + r)
 
