@@ -1,11 +1,13 @@
 #include "app/startup.h"
 
+#include "app/wm_user.h"
 #include "graphics/bild.h"
 #include "graphics/bitmap.h"
 #include "graphics/font.h"
 #include "kit/commands.h"
 #include "kit/kitmain.h"
 #include "kit/oled.h"
+#include "kit/preview.h"
 #include "records/display.h"
 #include "records/extflash.h"
 #include "render/palette.h"
@@ -18,13 +20,32 @@ void ResetRecords()
     BildImportReset();
     greyLayers = GreyLayers{};
     KitReset();
+    wmUser = WmUser{};
+    preview.folder.clear();
+    preview.currentTime = preview.shownTime = 0;
     InitPalette();
+}
+
+std::string ProgramBaseName(const std::string& argv0)
+{
+    std::string name = argv0.substr(argv0.find_last_of('/') + 1);
+    size_t dot = name.find_last_of('.');
+    return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
+std::string FirstFileArgument(int argc, char** argv)
+{
+    for (int i = 1; i < argc; i++)
+        if (argv[i][0] != '-')
+            return argv[i];
+    return {};
 }
 
 bool StartCore(const CoreStart& start)
 {
     ResetRecords();
     settings = start.settings;
+    preview.folder = start.programFolder;
     const char* file = start.imageFile.empty() ? nullptr : start.imageFile.c_str();
     bool ok = start.erasedImage ? LoadDataImage(nullptr, 0, file) : LoadBuiltinDataImage(file);
     // The colour table is filled (ResetRecords) before the module is selected,

@@ -10,6 +10,7 @@ struct CoreStart {
     Settings settings;          // as read from the settings file, or chosen
     bool erasedImage = false;   // start from an erased data image instead of the built-in one
     std::string imageFile;      // a data image read over it (Lumetta.bin), when named
+    std::string programFolder;  // with its separator: where preview files are looked up; empty: none
 };
 
 // Every record of the core as at program start: display memory and its
@@ -17,6 +18,13 @@ struct CoreStart {
 // grey-layer records, the interpreter's words, macros and receive ring, and
 // the colour table. The interpreter thread must not be running.
 void ResetRecords();
+
+// The program's base name from its path as started (argv[0]): the file name
+// without folder and extension. It names the settings file, the instance
+// socket and the board a copy drives.
+std::string ProgramBaseName(const std::string& argv0);
+// The first argument that is not an option; empty when there is none.
+std::string FirstFileArgument(int argc, char** argv);
 
 // The start-up before the window exists: records reset, settings taken, data
 // image loaded, the module of the settings selected without a window and its

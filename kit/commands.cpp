@@ -212,12 +212,16 @@ void groupM()
 void pictureStreamBlock()
 {
     int n = WaitDat();
+    uint8_t block[255];
+    for (int i = 0; i < n; i++)
+        block[i] = WaitDat();
+    // The file buffer is the loader's too, which a drop runs on the other thread.
+    std::lock_guard<std::mutex> l(rbuf.pendingLock);
     if (kit.picStreamLen == 0)
         kit.picStreamPos = 0;
     for (int i = 0; i < n; i++) {
-        uint8_t b = WaitDat();
         if (kit.picStreamPos < static_cast<int32_t>(Rbuf::FileBufSize))
-            rbuf.fileBuf[kit.picStreamPos] = b;
+            rbuf.fileBuf[kit.picStreamPos] = block[i];
         kit.picStreamPos++;
     }
     if (kit.picStreamLen == 0 && kit.picStreamPos >= 4 && rbuf.fileBuf[0] == 'B' && rbuf.fileBuf[1] == 'M')

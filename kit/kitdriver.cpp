@@ -60,7 +60,7 @@ void KitDriverInput(const std::string& bytes)
 void KitDriverTicks(int n)
 {
     for (int i = 0; i < n; i++) {
-        Kit100msInterrupt();
+        KitTimer();
         KitDriverRunUntilIdle();
     }
 }

@@ -16,7 +16,8 @@ void KitDriverStop();
 void KitDriverRunUntilIdle();
 void KitDriverInput(const uint8_t* p, size_t n);
 void KitDriverInput(const std::string& bytes);
-// n ticks of 100 ms, running until idle after each.
+// n ticks of the 100 ms timer (a pending stream moves on, then the tick),
+// running until idle after each.
 void KitDriverTicks(int n);
 // Loads a file as if opened from the menu and runs all of it.
 void KitDriverFile(const std::string& path);

@@ -348,6 +348,15 @@ void putTbuf(uint8_t b)
     putRbuf(b);
 }
 
+void KitTimer()
+{
+    if (rbuf.pendingLen > 0) {
+        StopDemo();
+        File2Rbuf();
+    }
+    Kit100msInterrupt();
+}
+
 void KitWake()
 {
     {

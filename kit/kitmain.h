@@ -47,6 +47,9 @@ void WaitXYecken();
 uint8_t WaitZoom();
 
 void Kit100msInterrupt();
+// The user interface's 100 ms timer: a pending stream (a file being read)
+// ends the demo and moves on into the ring as room allows; then the tick.
+void KitTimer();
 
 // True while a restart or quit is pending: every reader then returns 0 at
 // once, so commands that read long runs of bytes may stop early.

@@ -44,6 +44,7 @@ void NewOled(int windowExists)
     oled.previewName = e.preview;
     // The running demo keeps the display; the preview file may replace it
     // only after its next change.
+    GetAktModuleFileTime();
     if (kit.demoState != 0)
         MarkPreviewShown();
     InitBitmaps(inflate(e.photo), inflate(e.mask));

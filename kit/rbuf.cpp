@@ -66,6 +66,12 @@ bool RbufHasData()
     return rbuf.rd.load() != rbuf.wr.load();
 }
 
+uint32_t RbufRoom()
+{
+    std::lock_guard<std::mutex> l(rbuf.appendLock);
+    return rbuf.overflow.empty() ? room() : 0;
+}
+
 uint8_t getRbuf()
 {
     uint32_t r = rbuf.rd.load(std::memory_order_relaxed);
@@ -110,14 +116,20 @@ void closePending()
     rbuf.pendingLen = 0;
 }
 
+// Caller holds pendingLock.
+void pendMemory(const uint8_t* p, long n)
+{
+    closePending();
+    rbuf.pendingMem = p;
+    rbuf.pendingLen = std::max<long>(n, 0);
+}
+
 } // namespace
 
 void Ram2buffer(const uint8_t* p, long n)
 {
     std::lock_guard<std::mutex> l(rbuf.pendingLock);
-    closePending();
-    rbuf.pendingMem = p;
-    rbuf.pendingLen = std::max<long>(n, 0);
+    pendMemory(p, n);
 }
 
 bool File2Rbuf()
@@ -172,6 +184,10 @@ void FileOrBild2buffer(char* path, int x, int y)
     FILE* f = std::fopen(path, "rb");
     if (!f)
         return;
+    // Files are loaded on both threads (a changed preview file on the
+    // interpreter's), and the pending stream may still be reading the
+    // command buffer: one load at a time, the stream held meanwhile.
+    std::lock_guard<std::mutex> l(rbuf.pendingLock);
     size_t n = std::fread(rbuf.fileBuf, 1, Rbuf::FileBufSize, f);
     std::fclose(f);
     rbuf.fileBuf[n] = 0;
@@ -184,7 +200,7 @@ void FileOrBild2buffer(char* path, int x, int y)
     int size = loadbild(rbuf.fileBuf, static_cast<int>(n), x, y, rbuf.cmdBuf, settings.greymode);
     if (size > 0) {
         if (oled.graphicModuleId)
-            Ram2buffer(rbuf.cmdBuf, size);
+            pendMemory(rbuf.cmdBuf, size);
         return;
     }
     if (size == 0)
@@ -195,7 +211,6 @@ void FileOrBild2buffer(char* path, int x, int y)
     std::fseek(stream, 0, SEEK_END);
     long total = std::ftell(stream);
     std::fseek(stream, 0, SEEK_SET);
-    std::lock_guard<std::mutex> l(rbuf.pendingLock);
     closePending();
     if (total <= 0) {
         std::fclose(stream);

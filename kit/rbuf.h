@@ -26,7 +26,8 @@ struct Rbuf {
     std::atomic<bool> hasOverflow{false};
 
     // Pending stream: a file or memory block that the timer moves into the
-    // ring as room allows.
+    // ring as room allows. The lock also guards the file and command buffers,
+    // which a pending memory block points into.
     std::mutex pendingLock;
     std::atomic<int64_t> pendingLen{0};
     FILE* pendingFile = nullptr;
@@ -42,6 +43,8 @@ extern Rbuf rbuf;
 // Empties the ring, discarding unread input (interpreter restart).
 void RbufReset();
 bool RbufHasData();
+// How many more bytes fit the ring now; 0 while input waits for room.
+uint32_t RbufRoom();
 
 void putRbuf(uint8_t b);
 uint8_t getRbuf();

@@ -29,8 +29,13 @@ void Host_MenuEnable(int id, bool enabled);
 // Enables a popup of the menu bar by its position (0 is "&File").
 void Host_MenuEnableTop(int position, bool enabled);
 void Host_MenuCheck(int id, bool checked);
+// Runs a command of the main window by its id (platform/commandids.h); a
+// second start brings the first to the front this way.
+void Host_RunCommand(int id);
 // Message box with the caption "Error: QV Lumetta".
 void Host_ShowError(const char* text);
-// Sends message `msg` (both parameters 0) to an editor program whose window
-// title contains `titlePart`. Returns false when no such editor answers.
+// Sends message `msg` (both parameters 0) to an editor program that listens
+// on a socket whose name contains `titlePart` (platform/wmsocket.h). Returns
+// false when no such editor is there; one that does not answer in time
+// counts as answering 0.
 bool Host_AskEditor(const char* titlePart, uint32_t msg, uint32_t* answer);

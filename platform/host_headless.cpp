@@ -68,6 +68,11 @@ void Host_MenuCheck(int id, bool checked)
     headlessHost.checked[id] = checked;
 }
 
+void Host_RunCommand(int id)
+{
+    headlessHost.commands.push_back(id);
+}
+
 void Host_ShowError(const char* text)
 {
     headlessHost.errors.emplace_back(text);

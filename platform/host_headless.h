@@ -21,6 +21,7 @@ struct HeadlessHost {
     std::map<int, bool> topEnabled;   // menu-bar popups by position
     std::map<int, bool> checked;
     std::vector<std::string> errors;
+    std::vector<int> commands;     // window commands run
     bool echoErrors = false;       // also print errors on stderr
     // Editors that answer message requests: title part -> answer.
     std::map<std::string, uint32_t> editors;

@@ -4,6 +4,7 @@
 
 #include "qt/mainwindow.h"
 #include "platform/host.h"
+#include "platform/wmsocket.h"
 
 namespace {
 
@@ -58,14 +59,19 @@ void Host_MenuCheck(int id, bool checked)
     onUiThread([id, checked] { mainWindow->menuCheck(id, checked); });
 }
 
+void Host_RunCommand(int id)
+{
+    onUiThread([id] { mainWindow->menuCommand(id); });
+}
+
 void Host_ShowError(const char* text)
 {
     QString t = QString::fromLatin1(text);
     onUiThread([t] { mainWindow->showError(t); });
 }
 
-bool Host_AskEditor(const char*, uint32_t, uint32_t*)
+bool Host_AskEditor(const char* titlePart, uint32_t msg, uint32_t* answer)
 {
-    // Editor programs are not supported on this build.
-    return false;
+    // An editor that does not answer in time must not freeze the interpreter.
+    return AskSocketProgram(titlePart, msg, answer, 500);
 }

@@ -172,6 +172,11 @@ void MainWindow::command(int id)
         KitRequest(2);
         break;
     case IdExit: close(); break;
+    case IdTrayOpen:
+        showNormal();
+        raise();
+        activateWindow();
+        break;
     case IdAbout:
         QMessageBox::about(this, "About OLED Simulator",
                            "<p align=center><b>QV Lumetta</b><br>Simulator for QV OLED modules<br>Version " LUMETTA_VERSION
@@ -275,11 +280,7 @@ void MainWindow::flushRepaint()
 
 void MainWindow::tick()
 {
-    if (rbuf.pendingLen > 0) {
-        StopDemo();
-        File2Rbuf();
-    }
-    Kit100msInterrupt();
+    KitTimer();
 }
 
 void MainWindow::loadFile(const QString& path, int x, int y)

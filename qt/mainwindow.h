@@ -28,6 +28,8 @@ public:
     // Called from any thread: remembers a changed window rectangle; the
     // window repaints the union at its own pace.
     void noteRepaint(const QRect& r);
+    // Runs a menu command by its id (platform/commandids.h).
+    void menuCommand(int id) { command(id); }
     // Loads a file as if opened from the menu, at a display position.
     void loadFile(const QString& path, int x = 0, int y = 0);
 

@@ -7,9 +7,13 @@
 #include <QSocketNotifier>
 
 #include <csignal>
+#include <filesystem>
 #include <unistd.h>
 
 #include "app/startup.h"
+#include "kit/preview.h"
+#include "platform/wmsocket.h"
+#include "qt/instance.h"
 #include "kit/kitmain.h"
 #include "kit/oled.h"
 #include "kit/rbuf.h"
@@ -38,6 +42,14 @@ void CorrectPosition(int& x, int& y, int w, int h)
 
 int main(int argc, char** argv)
 {
+    // One instance per program name: a second start hands its file to the
+    // first and ends, before it needs a display.
+    std::string baseName = ProgramBaseName(argv[0]);
+    std::string socketPath = InstanceSocketPath(baseName);
+    std::string file = FirstFileArgument(argc, argv);
+    if (HandOverToFirstInstance(socketPath, file.empty() ? file : std::filesystem::absolute(file).string()))
+        return 0;
+
     QApplication app(argc, argv);
     QApplication::setApplicationName("lumetta");
     QApplication::setApplicationVersion(LUMETTA_VERSION);
@@ -51,9 +63,7 @@ int main(int argc, char** argv)
     // Settings and data image live beside the program, named after it, so
     // that copies of the program keep their own.
     QString folder = QCoreApplication::applicationDirPath() + QDir::separator();
-    std::string iniPath = (folder + QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() + ".ini")
-                              .toLocal8Bit()
-                              .toStdString();
+    std::string iniPath = (folder + QString::fromStdString(baseName) + ".ini").toLocal8Bit().toStdString();
     GetPrivateProfile(iniPath);
     CorrectPosition(settings.xpos, settings.ypos, 170, 200);
     CoreStart start;
@@ -61,9 +71,12 @@ int main(int argc, char** argv)
     // Lumetta.bin beside the program replaces the built-in image; without it
     // the built-in image alone counts.
     start.imageFile = (folder + "Lumetta.bin").toLocal8Bit().toStdString();
+    start.programFolder = folder.toLocal8Bit().toStdString();
     StartCore(start);
 
     MainWindow window;
+    InstanceServer instance(&window);
+    instance.listen(socketPath);
     window.move(settings.xpos, settings.ypos);
     if (settings.ontop)
         window.setWindowFlag(Qt::WindowStaysOnTopHint);
@@ -78,8 +91,13 @@ int main(int argc, char** argv)
     }
 
     KitStart();
-    if (!cli.positionalArguments().isEmpty())
+    // A file named on the command line stays on the display: the preview
+    // file shows only once it changes.
+    GetAktModuleFileTime();
+    if (!cli.positionalArguments().isEmpty()) {
+        MarkPreviewShown();
         window.loadFile(cli.positionalArguments().first());
+    }
     SetTitle();
     window.show();
 

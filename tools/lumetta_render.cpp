@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/startup.h"
+#include "tools/hexbytes.h"
 #include "kit/kitdriver.h"
 #include "platform/host_headless.h"
 #include "platform/png.h"
@@ -51,31 +52,6 @@ struct Input {
 {
     std::fprintf(stderr, "lumetta-render: %s\n", msg.c_str());
     std::exit(2);
-}
-
-bool parseHex(const std::string& s, std::string& out)
-{
-    int nibbles = 0;
-    unsigned v = 0;
-    for (char c : s) {
-        if (c == ' ' || c == '\t' || c == ',')
-            continue;
-        int d;
-        if (c >= '0' && c <= '9')
-            d = c - '0';
-        else if (c >= 'a' && c <= 'f')
-            d = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F')
-            d = c - 'A' + 10;
-        else
-            return false;
-        v = v << 4 | d;
-        if (++nibbles % 2 == 0) {
-            out.push_back(static_cast<char>(v));
-            v = 0;
-        }
-    }
-    return nibbles % 2 == 0;
 }
 
 bool parseCount(const std::string& s, long& out)
@@ -169,7 +145,7 @@ int main(int argc, char** argv)
                 fail("--ticks needs a count, not '" + n + "'");
         } else if (a == "--bytes") {
             std::string bytes, hex = value();
-            if (!parseHex(hex, bytes))
+            if (!ParseHex(hex, bytes))
                 fail("--bytes needs hex pairs, not '" + hex + "'");
             inputs.push_back({false, bytes});
         } else if (a == "--pbm") {
