@@ -326,7 +326,7 @@ void KitStart()
 
 void KitStop()
 {
-    if (!kitSync.thread.joinable())
+    if (!kitSync.thread.joinable() || kitSync.thread.get_id() == std::this_thread::get_id())
         return;
     kit.quit = true;
     KitWake();

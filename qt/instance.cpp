@@ -75,6 +75,7 @@ void InstanceServer::serveWaiting()
 
 void InstanceServer::drop(Connection* c)
 {
+    c->notifier->setEnabled(false);
     close(c->wm.fd);
     for (auto it = connections.begin(); it != connections.end(); ++it) {
         if (it->get() == c) {

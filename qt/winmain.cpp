@@ -7,6 +7,7 @@
 #include <QSocketNotifier>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <unistd.h>
 
@@ -91,6 +92,10 @@ int main(int argc, char** argv)
     }
 
     KitStart();
+    // Qt ends the process with exit() when the display goes away; the
+    // interpreter thread must be stopped before the records it waits on are
+    // destroyed, or the exit never completes.
+    std::atexit([] { KitStop(); });
     // A file named on the command line stays on the display: the preview
     // file shows only once it changes.
     GetAktModuleFileTime();
