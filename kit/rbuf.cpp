@@ -1,5 +1,7 @@
 #include "kit/rbuf.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -181,6 +183,11 @@ void FileOrBild2buffer(char* path, int x, int y)
     if (len > 0 && (path[len - 1] == '"' || path[len - 1] == '\''))
         path[len - 1] = 0;
 
+    // Only plain files: a name handed over by another program must not make
+    // the window wait on a pipe or a device.
+    struct stat s;
+    if (stat(path, &s) != 0 || !S_ISREG(s.st_mode))
+        return;
     FILE* f = std::fopen(path, "rb");
     if (!f)
         return;

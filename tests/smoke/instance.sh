@@ -51,6 +51,10 @@ start=$(date +%s%N)
 timeout 5 ./lumetta all-lit.txt || fail "the second start did not end with 0"
 [ $(( ($(date +%s%N) - start) / 1000000 )) -lt 1000 ] || fail "the second start took a second or more"
 wait_lit "-eq $((256 * 128))" "the first instance shows the handed-over file"
+# Without a file it only brings the first to the front.
+timeout 5 ./lumetta || fail "a second start without a file did not end with 0"
+sleep 0.3
+[ "$(lit)" -eq $((256 * 128)) ] || fail "a second start without a file changed the display"
 
 # lumetta-send: raw bytes, the size query, and a stream through standard input
 # that ends as lumetta-render shows the same bytes.
