@@ -1,0 +1,22 @@
+// Where the program keeps its files. A program in a build tree or copied
+// anywhere keeps everything beside itself, so copies stay apart. An
+// installed program (its folder is a bin/ folder with a sibling
+// share/qv-lumetta/) keeps its settings in the user's configuration folder
+// and looks for Lumetta.bin and the preview files in the user's data folder,
+// unless a settings file lies beside it (a deliberately portable install).
+#pragma once
+#include <string>
+
+struct ProgramPaths {
+    bool installed = false;
+    std::string settingsFile;   // the settings file (INI)
+    std::string dataFolder;     // Lumetta.bin and the preview files, with a trailing separator
+};
+
+// `programFolder` with a trailing separator; `home`, `configHome` and
+// `dataHome` as the environment gives them (empty when unset).
+ProgramPaths FindProgramPaths(const std::string& programFolder, const std::string& baseName, const std::string& home,
+                              const std::string& configHome, const std::string& dataHome);
+// The same from this process's environment; makes the user's folders of an
+// installed program when they are missing.
+ProgramPaths ProgramPathsFromEnvironment(const std::string& programFolder, const std::string& baseName);
