@@ -7,6 +7,7 @@
 
 #include "app/startup.h"
 #include "app/wm_user.h"
+#include "records/catalogue.h"
 #include "kit/kitdriver.h"
 #include "kit/kitmain.h"
 #include "platform/host_headless.h"
