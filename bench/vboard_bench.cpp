@@ -44,6 +44,6 @@ void BM_VBoardFullRefreshG9(benchmark::State& state)
 }
 BENCHMARK(BM_VBoardFullRefreshG9)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
-} // namespace
+}   // namespace
 
 BENCHMARK_MAIN();

@@ -26,27 +26,25 @@ const VWiring wirings[ModuleCount] = {
     {VChip::Ssd1803a, VBus::Frame24, 240, 96, 0, 0, 1, 0, 1, false},
     {VChip::Ssd1803a, VBus::Frame24, 240, 96, 0, 0, 1, 0, 1, false},
     {VChip::Ssd1803a, VBus::Frame24, 240, 96, 0, 0, 1, 0, 1, false},
-    {VChip::Page, VBus::Spi, 102, 64, 128, 13, 1, 0, 1, false},       // PNL-G1
-    {VChip::Page, VBus::Spi, 128, 64, 128, 0, 1, 0, 1, false},        // PNL-G2
-    {VChip::Page, VBus::Spi, 128, 64, 128, 0, 1, 0, 1, false},        // PNL-G3
-    {VChip::Page, VBus::I2c, 96, 16, 128, 127, -1, 15, -1, false},    // PNL-G4
-    {VChip::Page, VBus::Spi, 96, 16, 128, 127, -1, 15, -1, false},    // PNL-G5
-    {VChip::Page, VBus::Spi, 64, 48, 128, 0, 1, 0, 1, false},         // PNL-G6
-    {VChip::Page, VBus::Spi, 128, 32, 132, 127, -1, 31, -1, false},   // PNL-G7
-    {VChip::Page, VBus::Spi, 128, 64, 128, 127, -1, 63, -1, false},   // PNL-G8
-    {VChip::Ssd1327, VBus::Spi, 128, 128, 0, 127, -1, 127, -1, false},  // PNL-G9
-    {VChip::Ssd1327, VBus::Spi, 128, 128, 0, 127, -1, 127, -1, true},   // PNL-G10
-    {VChip::Ssd1322, VBus::Spi, 256, 64, 0, 112, 1, 63, -1, false},     // PNL-G11
-    {VChip::Ssd1322, VBus::Spi, 256, 64, 0, 112, 1, 63, -1, false},     // PNL-G12
+    {VChip::Page, VBus::Spi, 102, 64, 128, 13, 1, 0, 1, false},          // PNL-G1
+    {VChip::Page, VBus::Spi, 128, 64, 128, 0, 1, 0, 1, false},           // PNL-G2
+    {VChip::Page, VBus::Spi, 128, 64, 128, 0, 1, 0, 1, false},           // PNL-G3
+    {VChip::Page, VBus::I2c, 96, 16, 128, 127, -1, 15, -1, false},       // PNL-G4
+    {VChip::Page, VBus::Spi, 96, 16, 128, 127, -1, 15, -1, false},       // PNL-G5
+    {VChip::Page, VBus::Spi, 64, 48, 128, 0, 1, 0, 1, false},            // PNL-G6
+    {VChip::Page, VBus::Spi, 128, 32, 132, 127, -1, 31, -1, false},      // PNL-G7
+    {VChip::Page, VBus::Spi, 128, 64, 128, 127, -1, 63, -1, false},      // PNL-G8
+    {VChip::Ssd1327, VBus::Spi, 128, 128, 0, 127, -1, 127, -1, false},   // PNL-G9
+    {VChip::Ssd1327, VBus::Spi, 128, 128, 0, 127, -1, 127, -1, true},    // PNL-G10
+    {VChip::Ssd1322, VBus::Spi, 256, 64, 0, 112, 1, 63, -1, false},      // PNL-G11
+    {VChip::Ssd1322, VBus::Spi, 256, 64, 0, 112, 1, 63, -1, false},      // PNL-G12
 };
 
 // The voltage setter's characteristic: value for each percent of the scale.
-const uint8_t setterTable[101] = {
-    255, 248, 240, 233, 226, 220, 213, 207, 201, 196, 190, 185, 180, 175, 170, 166, 161, 157, 153, 148, 144,
-    141, 137, 133, 130, 126, 123, 120, 116, 113, 110, 107, 105, 102, 99,  96,  94,  91,  89,  86,  84,
-    82,  79,  77,  75,  73,  71,  69,  67,  65,  63,  61,  59,  58,  56,  54,  52,  51,  49,  47,  46,
-    44,  43,  41,  40,  38,  37,  36,  34,  33,  32,  30,  29,  28,  27,  25,  24,  23,  22,  21,  20,
-    19,  18,  16,  15,  14,  13,  12,  11,  10,  9,   9,   8,   7,   6,   5,   4,   3,   2,   1,   0};
+const uint8_t setterTable[101] = {255, 248, 240, 233, 226, 220, 213, 207, 201, 196, 190, 185, 180, 175, 170, 166, 161,
+    157, 153, 148, 144, 141, 137, 133, 130, 126, 123, 120, 116, 113, 110, 107, 105, 102, 99, 96, 94, 91, 89, 86, 84, 82,
+    79, 77, 75, 73, 71, 69, 67, 65, 63, 61, 59, 58, 56, 54, 52, 51, 49, 47, 46, 44, 43, 41, 40, 38, 37, 36, 34, 33, 32,
+    30, 29, 28, 27, 25, 24, 23, 22, 21, 20, 19, 18, 16, 15, 14, 13, 12, 11, 10, 9, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0};
 
 constexpr uint8_t SetterData = 1, SetterClock = 2, SetterSelect = 4, SupplyEnable = 8;
 
@@ -130,7 +128,7 @@ uint32_t nextNoise(uint32_t& x)
     return x;
 }
 
-} // namespace
+}   // namespace
 
 void VBoardReset()
 {
@@ -168,7 +166,7 @@ void closeRun()
         b.line += " ... (" + std::to_string(b.runCount) + " bytes)";
 }
 
-} // namespace
+}   // namespace
 
 void VBoardLogByte(uint8_t v, int data)
 {
@@ -295,9 +293,9 @@ VBoardPicture VBoardGlass(bool blinkOn)
             if (Ssd1803Shows())
                 Ssd1803Glass(pic, blinkOn);
         } else {
-            int (*levelAt)(int, int) = w.chip == VChip::Page      ? (b.page.on ? PageLevel : nullptr)
-                                       : w.chip == VChip::Ssd1327 ? (b.ssd1327.on ? Ssd1327Level : nullptr)
-                                                                  : (b.ssd1322.on ? Ssd1322Level : nullptr);
+            int (*levelAt)(int, int) = w.chip == VChip::Page ? (b.page.on ? PageLevel : nullptr)
+                : w.chip == VChip::Ssd1327                   ? (b.ssd1327.on ? Ssd1327Level : nullptr)
+                                                             : (b.ssd1322.on ? Ssd1322Level : nullptr);
             if (levelAt)
                 for (int y = 0; y < w.height; y++)
                     for (int x = 0; x < w.width; x++)

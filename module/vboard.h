@@ -27,7 +27,7 @@ struct VCommand {
 struct VPageCtl {
     int ramCols = 128;
     int col = 0, page = 0;
-    int mode = 2;                 // 0 horizontal, 1 vertical, 2 page addressing
+    int mode = 2;   // 0 horizontal, 1 vertical, 2 page addressing
     int colStart = 0, colEnd = 127, pageStart = 0, pageEnd = 7;
     bool segRemap = false, comRemap = false;
     int startLine = 0, offset = 0, mux = 64;
@@ -39,10 +39,10 @@ struct VPageCtl {
 struct V1327 {
     int col = 0, row = 0;
     int colStart = 0, colEnd = 63, rowStart = 0, rowEnd = 127;
-    uint8_t remap = 0;            // the A0 parameter
+    uint8_t remap = 0;   // the A0 parameter
     int startLine = 0, offset = 0, mux = 128;
     int contrast = 0x7F;
-    int show = 0;                 // 0 normal, 1 all lit, 2 all dark, 3 inverse
+    int show = 0;   // 0 normal, 1 all lit, 2 all dark, 3 inverse
     bool on = false;
 };
 
@@ -53,30 +53,30 @@ struct V1322 {
     uint8_t remapA = 0, remapB = 0x01;
     int startLine = 0, offset = 0, mux = 128;
     int contrast = 0x7F;
-    int show = 0;                 // 0 normal, 1 all lit, 2 all dark, 3 inverse
+    int show = 0;   // 0 normal, 1 all lit, 2 all dark, 3 inverse
     bool on = false;
-    bool writing = false;         // after 0x5C until the next command
-    int halfUnit = -1;            // first byte of a unit, waiting for its second
+    bool writing = false;   // after 0x5C until the next command
+    int halfUnit = -1;      // first byte of a unit, waiting for its second
 };
 
 // SSD1803A: character controller, 4 lines of 20 on this panel.
 struct V1803 {
-    int ac = 0;                   // address counter
-    bool toCgram = false;         // data goes to CGRAM (after a CGRAM address)
-    bool re = false, is = false, sd = false;       // register selects
+    int ac = 0;                                                 // address counter
+    bool toCgram = false;                                       // data goes to CGRAM (after a CGRAM address)
+    bool re = false, is = false, sd = false;                    // register selects
     bool lines2 = false, dh = false, be = false, rev = false;   // function set
-    bool fw = false, bw = false, nw = false;       // extended function set
-    bool bdc = true, bds = false;                   // common and segment direction
-    bool increment = true, shiftOnWrite = false;   // entry mode
+    bool fw = false, bw = false, nw = false;                    // extended function set
+    bool bdc = true, bds = false;                               // common and segment direction
+    bool increment = true, shiftOnWrite = false;                // entry mode
     bool on = false, cursor = false, blink = false;
     bool powerDown = false;
-    int ud = 0;                   // double-height format, 0..3
-    int shift = 0;                // display shift
+    int ud = 0;      // double-height format, 0..3
+    int shift = 0;   // display shift
     int contrast = 0, oledContrast = 0x7F;
     char rom = 'A';
-    bool romPending = false;      // 0x72 sent, its data byte expected
-    bool contrastPending = false; // 0x81 sent in the OLED command set
-    int oledParams = 0;           // other OLED commands' parameters to skip
+    bool romPending = false;        // 0x72 sent, its data byte expected
+    bool contrastPending = false;   // 0x81 sent in the OLED command set
+    int oledParams = 0;             // other OLED commands' parameters to skip
 };
 
 // --- The board --------------------------------------------------------------
@@ -96,46 +96,46 @@ struct VWiring {
 };
 
 struct VBoard {
-    int module = -1;              // catalogue index, -1 when nothing is plugged
+    int module = -1;   // catalogue index, -1 when nothing is plugged
     VWiring wiring;
     std::vector<uint8_t> roundMask;   // 128 x 128, 1 inside the circle
 
     // The FTDI chip as the board sees it.
-    bool bitBang = false;         // data lines in asynchronous bit-bang mode
-    uint8_t direction = 0;        // data-line outputs; inputs read high
-    uint8_t lines = 0xFF;         // data-line levels the module saw last
-    uint8_t cbus = 0x0F;          // CBUS levels
+    bool bitBang = false;    // data lines in asynchronous bit-bang mode
+    uint8_t direction = 0;   // data-line outputs; inputs read high
+    uint8_t lines = 0xFF;    // data-line levels the module saw last
+    uint8_t cbus = 0x0F;     // CBUS levels
 
     // The voltage setter.
     bool supplyOn = false;
-    int setterValue = -1;         // last value latched, -1 before any frame
+    int setterValue = -1;   // last value latched, -1 before any frame
     bool setterSelected = false;
     int setterBits = 0;
     uint32_t setterShift = 0;
 
     // Bus decoding.
-    bool selected = false;        // SPI: chip select low; I2C: between start and stop
-    int bits = 0;                 // bits of the byte being shifted in
-    uint32_t shift = 0;           // the byte being shifted in
-    uint8_t lowNibble = 0;        // SSD1803A: first half of the byte in a frame
-    int frameBytes = 0;           // bytes taken in this chip-select period or I2C transfer
-    bool rs = false;              // SSD1803A: RS of the current frame
-    bool frameBad = false;        // rest of the frame ignored after an error
-    bool i2cAddressed = false;    // our address was on the bus
+    bool selected = false;       // SPI: chip select low; I2C: between start and stop
+    int bits = 0;                // bits of the byte being shifted in
+    uint32_t shift = 0;          // the byte being shifted in
+    uint8_t lowNibble = 0;       // SSD1803A: first half of the byte in a frame
+    int frameBytes = 0;          // bytes taken in this chip-select period or I2C transfer
+    bool rs = false;             // SSD1803A: RS of the current frame
+    bool frameBad = false;       // rest of the frame ignored after an error
+    bool i2cAddressed = false;   // our address was on the bus
     bool i2cAwaitAck = false;
-    int i2cControl = 0;           // 0: control byte next, 1: one byte, 2: stream
-    bool i2cData = false;         // D/C from the control byte
+    int i2cControl = 0;     // 0: control byte next, 1: one byte, 2: stream
+    bool i2cData = false;   // D/C from the control byte
 
     // Controller memory.
-    uint8_t pageRam[8][132] = {};     // SSD1309 family: pages of 8 rows, bit 0 on top
-    uint8_t greyRam[128][64] = {};    // SSD1327: left pixel in the low nibble
-    uint16_t unitRam[128][120] = {};  // SSD1322: first byte of a unit in the high half
+    uint8_t pageRam[8][132] = {};      // SSD1309 family: pages of 8 rows, bit 0 on top
+    uint8_t greyRam[128][64] = {};     // SSD1327: left pixel in the low nibble
+    uint16_t unitRam[128][120] = {};   // SSD1322: first byte of a unit in the high half
     uint8_t ddram[128] = {};
     uint8_t cgram[64] = {};
 
     // Controller registers (only those of the plugged module are used).
     VCommand cmd;
-    bool addressed = false;       // an address window was set since reset
+    bool addressed = false;   // an address window was set since reset
     bool beyondLogged = false;
     VPageCtl page;
     V1327 ssd1327;
@@ -144,9 +144,9 @@ struct VBoard {
 
     // Log: one line per transfer, "error:" lines where it could not decode.
     std::vector<std::string> log;
-    bool logTransfers = true;     // false: only errors are kept
-    std::string line;             // the transfer being decoded
-    int runKind = -1;             // 0 command, 1 data, 2 I2C address, -1 none yet
+    bool logTransfers = true;   // false: only errors are kept
+    std::string line;           // the transfer being decoded
+    int runKind = -1;           // 0 command, 1 data, 2 I2C address, -1 none yet
     int runCount = 0;
 };
 

@@ -270,7 +270,7 @@ void i2cRun(const uint8_t* pins, size_t n, uint8_t inputs)
     b.lines = prev;
 }
 
-} // namespace
+}   // namespace
 
 void VBoardWrite(const uint8_t* pins, size_t n)
 {

@@ -3,6 +3,8 @@
 // units. Commands that only tune the panel's drive (clock, pre-charge,
 // voltages, grey table) are taken with their parameters and change nothing
 // that the glass shows.
+#include <initializer_list>
+
 #include "module/vboard_parts.h"
 
 namespace {
@@ -79,6 +81,22 @@ int bound(int v, int last, const char* what)
     return last;
 }
 
+// Commands by the number of parameters that follow them.
+struct ParamGroup {
+    int count;
+    std::initializer_list<uint8_t> codes;
+};
+
+// The parameters after command `c`, -1 for a command the controller lacks.
+int paramCount(uint8_t c, std::initializer_list<ParamGroup> groups)
+{
+    for (const ParamGroup& g : groups)
+        for (uint8_t k : g.codes)
+            if (k == c)
+                return g.count;
+    return -1;
+}
+
 int muxRatio(int param, int rows)
 {
     int mux = (param & (rows - 1)) + 1;
@@ -95,22 +113,14 @@ int pageParams(uint8_t c)
 {
     if (c <= 0x1F || (c >= 0x40 && c <= 0x7F) || (c >= 0xB0 && c <= 0xB7) || (c >= 0xC0 && c <= 0xCF))
         return 0;
-    switch (c) {
-    case 0x2E: case 0x2F: case 0xA0: case 0xA1: case 0xA4: case 0xA5: case 0xA6: case 0xA7:
-    case 0xAE: case 0xAF: case 0xE3:
-        return 0;
-    case 0x20: case 0x81: case 0x8D: case 0xA8: case 0xAD: case 0xD3: case 0xD5: case 0xD8: case 0xD9:
-    case 0xDA: case 0xDB:
-        return 1;
-    case 0x21: case 0x22: case 0xA3:
-        return 2;
-    case 0x29: case 0x2A:
-        return 5;
-    case 0x26: case 0x27:
-        return 6;
-    default:
-        return -1;
-    }
+    return paramCount(c,
+        {
+            {0, {0x2E, 0x2F, 0xA0, 0xA1, 0xA4, 0xA5, 0xA6, 0xA7, 0xAE, 0xAF, 0xE3}},
+            {1, {0x20, 0x81, 0x8D, 0xA8, 0xAD, 0xD3, 0xD5, 0xD8, 0xD9, 0xDA, 0xDB}},
+            {2, {0x21, 0x22, 0xA3}},
+            {5, {0x29, 0x2A}},
+            {6, {0x26, 0x27}},
+        });
 }
 
 void pageExec(const VCommand& c)
@@ -151,11 +161,15 @@ void pageExec(const VCommand& c)
             p.page = p.pageStart;
             break;
         case 0x81: p.contrast = c.arg[0]; break;
-        case 0xA0: case 0xA1: p.segRemap = k & 1; break;
-        case 0xA4: case 0xA5: p.allOn = k & 1; break;
-        case 0xA6: case 0xA7: p.inverse = k & 1; break;
+        case 0xA0: p.segRemap = false; break;
+        case 0xA1: p.segRemap = true; break;
+        case 0xA4: p.allOn = false; break;
+        case 0xA5: p.allOn = true; break;
+        case 0xA6: p.inverse = false; break;
+        case 0xA7: p.inverse = true; break;
         case 0xA8: p.mux = muxRatio(c.arg[0], 64); break;
-        case 0xAE: case 0xAF: p.on = k & 1; break;
+        case 0xAE: p.on = false; break;
+        case 0xAF: p.on = true; break;
         case 0xD3: p.offset = c.arg[0] & 0x3F; break;
         default: break;
         }
@@ -165,21 +179,14 @@ void pageExec(const VCommand& c)
 
 int ssd1327Params(uint8_t c)
 {
-    switch (c) {
-    case 0x2E: case 0x2F: case 0xA4: case 0xA5: case 0xA6: case 0xA7: case 0xAE: case 0xAF: case 0xB9: case 0xE3:
-        return 0;
-    case 0x81: case 0xA0: case 0xA1: case 0xA2: case 0xA8: case 0xAB: case 0xB1: case 0xB3: case 0xB5: case 0xB6:
-    case 0xBC: case 0xBE: case 0xD5: case 0xFD:
-        return 1;
-    case 0x15: case 0x75:
-        return 2;
-    case 0x26: case 0x27:
-        return 7;
-    case 0xB8:
-        return 15;
-    default:
-        return -1;
-    }
+    return paramCount(c,
+        {
+            {0, {0x2E, 0x2F, 0xA4, 0xA5, 0xA6, 0xA7, 0xAE, 0xAF, 0xB9, 0xE3}},
+            {1, {0x81, 0xA0, 0xA1, 0xA2, 0xA8, 0xAB, 0xB1, 0xB3, 0xB5, 0xB6, 0xBC, 0xBE, 0xD5, 0xFD}},
+            {2, {0x15, 0x75}},
+            {7, {0x26, 0x27}},
+            {15, {0xB8}},
+        });
 }
 
 void ssd1327Exec(const VCommand& c)
@@ -203,9 +210,13 @@ void ssd1327Exec(const VCommand& c)
     case 0xA0: s.remap = c.arg[0]; break;
     case 0xA1: s.startLine = c.arg[0] & 0x7F; break;
     case 0xA2: s.offset = c.arg[0] & 0x7F; break;
-    case 0xA4: case 0xA5: case 0xA6: case 0xA7: s.show = c.code - 0xA4; break;
+    case 0xA4:
+    case 0xA5:
+    case 0xA6:
+    case 0xA7: s.show = c.code - 0xA4; break;
     case 0xA8: s.mux = muxRatio(c.arg[0], 128); break;
-    case 0xAE: case 0xAF: s.on = c.code & 1; break;
+    case 0xAE:
+    case 0xAF: s.on = c.code & 1; break;
     default: break;
     }
 }
@@ -214,20 +225,13 @@ void ssd1327Exec(const VCommand& c)
 
 int ssd1322Params(uint8_t c)
 {
-    switch (c) {
-    case 0x00: case 0x5C: case 0x5D: case 0xA4: case 0xA5: case 0xA6: case 0xA7: case 0xA9: case 0xAE: case 0xAF:
-    case 0xB9:
-        return 0;
-    case 0xA1: case 0xA2: case 0xAB: case 0xB1: case 0xB3: case 0xB5: case 0xB6: case 0xBB: case 0xBE: case 0xC1:
-    case 0xC7: case 0xCA: case 0xFD:
-        return 1;
-    case 0x15: case 0x75: case 0xA0: case 0xA8: case 0xB4: case 0xD1:
-        return 2;
-    case 0xB8:
-        return 15;
-    default:
-        return -1;
-    }
+    return paramCount(c,
+        {
+            {0, {0x00, 0x5C, 0x5D, 0xA4, 0xA5, 0xA6, 0xA7, 0xA9, 0xAE, 0xAF, 0xB9}},
+            {1, {0xA1, 0xA2, 0xAB, 0xB1, 0xB3, 0xB5, 0xB6, 0xBB, 0xBE, 0xC1, 0xC7, 0xCA, 0xFD}},
+            {2, {0x15, 0x75, 0xA0, 0xA8, 0xB4, 0xD1}},
+            {15, {0xB8}},
+        });
 }
 
 void ssd1322Exec(const VCommand& c)
@@ -261,7 +265,8 @@ void ssd1322Exec(const VCommand& c)
     case 0xA5: s.show = 1; break;
     case 0xA6: s.show = 0; break;
     case 0xA7: s.show = 3; break;
-    case 0xAE: case 0xAF: s.on = c.code & 1; break;
+    case 0xAE:
+    case 0xAF: s.on = c.code & 1; break;
     case 0xC1: s.contrast = c.arg[0]; break;
     case 0xCA: s.mux = muxRatio(c.arg[0], 128); break;
     default: break;
@@ -288,7 +293,7 @@ int shownLevel(int show, int level)
     }
 }
 
-} // namespace
+}   // namespace
 
 void PageByte(uint8_t v, bool data)
 {

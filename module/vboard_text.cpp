@@ -15,9 +15,9 @@ namespace {
 constexpr int Columns = 20, DotW = 2, DotH = 3, CellW = 6 * DotW, RowH = 8 * DotH;
 
 struct ShownLine {
-    int base;      // DDRAM address of its first column
-    int row;       // first panel row
-    int height;    // 1, or 2 for double height
+    int base;     // DDRAM address of its first column
+    int row;      // first panel row
+    int height;   // 1, or 2 for double height
 };
 
 // The lines the panel shows, top to bottom in the controller's order.
@@ -230,7 +230,7 @@ void command(uint8_t v)
     }
 }
 
-} // namespace
+}   // namespace
 
 void Ssd1803Byte(uint8_t v, bool data)
 {

@@ -162,20 +162,33 @@ TEST_F(BoardTest, EachBusDecodesCommandsAndDataIntoOneLogLinePerTransfer)
 {
     std::vector<uint8_t> twenty(20, 0xAA);
     const DecodeCase cases[] = {
-        {"spi command group", G2, [](PinWave& w) { w.spi({0xB0, 0x10, 0x00}, false); }, {"spi: cmd B0 10 00"}},
-        {"spi data group", G2, [](PinWave& w) { w.spi({1, 2, 3}, true); }, {"spi: data 01 02 03"}},
+        {"spi command group", G2,
+            [](PinWave& w) {
+                w.spi({0xB0, 0x10, 0x00}, false);
+            },
+            {"spi: cmd B0 10 00"}},
+        {"spi data group", G2,
+            [](PinWave& w) {
+                w.spi({1, 2, 3}, true);
+            },
+            {"spi: data 01 02 03"}},
         {"long data run", G2, [&](PinWave& w) { w.spi(twenty, true); },
-         {"spi: data AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA ... (20 bytes)"}},
+            {"spi: data AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA AA ... (20 bytes)"}},
         {"i2c command", G4, [](PinWave& w) { w.i2c({0xAF}, false); }, {"i2c: addr 7A cmd AF"}},
-        {"i2c command and parameter", G4, [](PinWave& w) { w.i2c({0x81, 0x7F}, false); }, {"i2c: addr 7A cmd 81 7F"}},
+        {"i2c command and parameter", G4,
+            [](PinWave& w) {
+                w.i2c({0x81, 0x7F}, false);
+            },
+            {"i2c: addr 7A cmd 81 7F"}},
         {"i2c data", G4, [](PinWave& w) { w.i2c({0x55}, true); }, {"i2c: addr 7A data 55"}},
         {"ssd1803a command frame", T1_4x20, [](PinWave& w) { w.frame(0x3A, false); }, {"frame: cmd 3A"}},
         {"ssd1803a data frame", T1_4x20, [](PinWave& w) { w.frame('A', true); }, {"frame: data 41"}},
-        {"two frames", T1_4x20, [](PinWave& w) {
-             w.frame(0x80, false);
-             w.frame('x', true);
-         },
-         {"frame: cmd 80", "frame: data 78"}},
+        {"two frames", T1_4x20,
+            [](PinWave& w) {
+                w.frame(0x80, false);
+                w.frame('x', true);
+            },
+            {"frame: cmd 80", "frame: data 78"}},
     };
     for (const DecodeCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -227,86 +240,91 @@ TEST_F(BoardTest, AFaultyWaveformLeavesAnErrorLine)
 {
     const FaultCase cases[] = {
         {"bits least significant first", G2, [](PinWave& w) { w.spiBits(reversedBits(0xAF), false); },
-         "error: unknown command F5"},
+            "error: unknown command F5"},
         {"chip select rises inside a byte", G2,
-         [](PinWave& w) { w.spiBits(firstBits(PinWave::msbFirst({0xAF, 0xAF}), 13), false); },
-         "error: byte cut short by chip select after 5 bits"},
+            [](PinWave& w) {
+                w.spiBits(firstBits(PinWave::msbFirst({0xAF, 0xAF}), 13), false);
+            },
+            "error: byte cut short by chip select after 5 bits"},
         {"data changes on the rising clock", G2,
-         [](PinWave& w) {
-             w.pins = {0xF7, 0xF4, 0xF7};   // SDA rises together with the clock
-         },
-         "error: data line changes with the rising clock edge"},
+            [](PinWave& w) {
+                w.pins = {0xF7, 0xF4, 0xF7};   // SDA rises together with the clock
+            },
+            "error: data line changes with the rising clock edge"},
         {"pins before bit-bang mode", G2, [](PinWave& w) { w.spi({0xAF}, false); },
-         "error: data lines not in bit-bang mode", false},
+            "error: data lines not in bit-bang mode", false},
         {"missing acknowledge clock", G4,
-         [](PinWave& w) {
-             w.i2cStart();
-             w.i2cByte(0x7A);
-             w.i2cByte(0x00, false);
-             w.i2cByte(0xAF);
-             w.i2cStop();
-         },
-         "acknowledge"},
+            [](PinWave& w) {
+                w.i2cStart();
+                w.i2cByte(0x7A);
+                w.i2cByte(0x00, false);
+                w.i2cByte(0xAF);
+                w.i2cStop();
+            },
+            "acknowledge"},
         {"wrong I2C address", G4,
-         [](PinWave& w) {
-             w.i2cStart();
-             w.i2cByte(0x78);
-             w.i2cByte(0x80);
-             w.i2cByte(0xAF);
-             w.i2cStop();
-         },
-         "error: I2C address 78, the module answers to 7A"},
+            [](PinWave& w) {
+                w.i2cStart();
+                w.i2cByte(0x78);
+                w.i2cByte(0x80);
+                w.i2cByte(0xAF);
+                w.i2cStop();
+            },
+            "error: I2C address 78, the module answers to 7A"},
         {"unknown I2C control byte", G4,
-         [](PinWave& w) {
-             w.i2cStart();
-             w.i2cByte(0x7A);
-             w.i2cByte(0x81);
-             w.i2cByte(0xAF);
-             w.i2cStop();
-         },
-         "error: I2C control byte 81"},
+            [](PinWave& w) {
+                w.i2cStart();
+                w.i2cByte(0x7A);
+                w.i2cByte(0x81);
+                w.i2cByte(0xAF);
+                w.i2cStop();
+            },
+            "error: I2C control byte 81"},
         {"stop inside a byte", G4,
-         [](PinWave& w) {
-             w.i2cStart();
-             w.i2cByte(0x7A);
-             PinWave half;
-             half.i2cByte(0x80);
-             w.pins.insert(w.pins.end(), half.pins.begin(), half.pins.begin() + 6 * 3);
-             w.i2cStop();
-         },
-         "error: byte cut short by the stop condition after 3 bits"},
+            [](PinWave& w) {
+                w.i2cStart();
+                w.i2cByte(0x7A);
+                PinWave half;
+                half.i2cByte(0x80);
+                w.pins.insert(w.pins.end(), half.pins.begin(), half.pins.begin() + 6 * 3);
+                w.i2cStop();
+            },
+            "error: byte cut short by the stop condition after 3 bits"},
         {"frame bits most significant first", T1_4x20,
-         [](PinWave& w) {
-             std::vector<int> bits = PinWave::frameBits(0x01, false);
-             w.spiBits({bits.rbegin(), bits.rend()}, false);
-         },
-         "error: frame start byte"},
+            [](PinWave& w) {
+                std::vector<int> bits = PinWave::frameBits(0x01, false);
+                w.spiBits({bits.rbegin(), bits.rend()}, false);
+            },
+            "error: frame start byte"},
         {"frame cut short", T1_4x20,
-         [](PinWave& w) { w.spiBits(firstBits(PinWave::frameBits(0x01, false), 16), false); },
-         "error: frame cut short by chip select after 16 bits"},
+            [](PinWave& w) { w.spiBits(firstBits(PinWave::frameBits(0x01, false), 16), false); },
+            "error: frame cut short by chip select after 16 bits"},
         {"ROM selection without its data byte", T1_4x20,
-         [](PinWave& w) {
-             w.frame(0x3A, false);
-             w.frame(0x72, false);
-             w.frame(0x38, false);
-         },
-         "error: ROM selection 72 without its data byte"},
+            [](PinWave& w) {
+                w.frame(0x3A, false);
+                w.frame(0x72, false);
+                w.frame(0x38, false);
+            },
+            "error: ROM selection 72 without its data byte"},
         {"data before any address window", G2, [](PinWave& w) { w.spi({0xFF}, true); },
-         "error: data before any address window"},
+            "error: data before any address window"},
         {"parameter sent as data", G2,
-         [](PinWave& w) {
-             w.spi({0x81}, false);
-             w.spi({0x7F}, true);
-         },
-         "error: parameter of 81 sent as data 7F"},
-        {"parameter sent as a command", G11, [](PinWave& w) { w.spi({0xCA, 0x3F}, false); },
-         "error: command 3F before the parameters of CA"},
+            [](PinWave& w) {
+                w.spi({0x81}, false);
+                w.spi({0x7F}, true);
+            },
+            "error: parameter of 81 sent as data 7F"},
+        {"parameter sent as a command", G11,
+            [](PinWave& w) {
+                w.spi({0xCA, 0x3F}, false);
+            },
+            "error: command 3F before the parameters of CA"},
         {"grey data without the write command", G11,
-         [](PinWave& w) {
-             w.spi({0xAF}, false);
-             w.spi({0, 0}, true);
-         },
-         "error: data 00 without the write command 5C"},
+            [](PinWave& w) {
+                w.spi({0xAF}, false);
+                w.spi({0, 0}, true);
+            },
+            "error: data 00 without the write command 5C"},
         {"unknown command", G9, [](PinWave& w) { w.spi({0x40}, false); }, "error: unknown command 40"},
     };
     for (const FaultCase& c : cases) {
@@ -461,7 +479,7 @@ TEST_F(BoardTest, PageAddressingAndRemapsPutPixelsWhereThePanelShowsThem)
         clearPages(128);
         bytes(c.setup);
         cmd({static_cast<uint8_t>(0xB0 + c.page), static_cast<uint8_t>(0x10 | c.col >> 4),
-             static_cast<uint8_t>(c.col & 15)});
+            static_cast<uint8_t>(c.col & 15)});
         data(std::vector<uint8_t>{c.byte});
         VBoardPicture g = VBoardGlass();
         if (std::string(c.name) == "inverse") {
@@ -516,9 +534,9 @@ TEST_F(BoardTest, Ssd1327WindowsAndRemapPutPixelPairsWhereThePanelShowsThem)
         {"no remap: turned", "A0 40 15 03 03 75 0A 0A d21", {{121, 117, 1}, {120, 117, 2}}},
         {"nibble and common remap only: mirrored", "A0 52 15 03 03 75 0A 0A d21", {{120, 10, 1}, {121, 10, 2}}},
         {"window wraps to its next row", "A0 53 15 02 03 75 05 06 d11 d22 d33",
-         {{4, 5, 1}, {5, 5, 1}, {6, 5, 2}, {7, 5, 2}, {4, 6, 3}, {5, 6, 3}}},
+            {{4, 5, 1}, {5, 5, 1}, {6, 5, 2}, {7, 5, 2}, {4, 6, 3}, {5, 6, 3}}},
         {"vertical increment", "A0 57 15 02 03 75 05 06 d11 d22 d33",
-         {{4, 5, 1}, {5, 5, 1}, {4, 6, 2}, {5, 6, 2}, {6, 5, 3}, {7, 5, 3}}},
+            {{4, 5, 1}, {5, 5, 1}, {4, 6, 2}, {5, 6, 2}, {6, 5, 3}, {7, 5, 3}}},
         {"inverse", "A0 53 A7 15 00 00 75 00 00 dF0", {}},
     };
     for (const GreyCase& c : cases) {
@@ -542,10 +560,10 @@ TEST_F(BoardTest, Ssd1322ColumnUnitsAndRemapPutPixelsWhereThePanelShowsThem)
     const GreyCase cases[] = {
         {"common remap", "A0 d10 d11 15 d1C d1C 75 d00 d00 5C d43 d21", {{0, 0, 1}, {1, 0, 2}, {2, 0, 3}, {3, 0, 4}}},
         {"column remap: turned", "A0 d02 d11 15 d1C d1C 75 d00 d00 5C d43 d21",
-         {{255, 63, 1}, {254, 63, 2}, {253, 63, 3}, {252, 63, 4}}},
+            {{255, 63, 1}, {254, 63, 2}, {253, 63, 3}, {252, 63, 4}}},
         {"nibble remap", "A0 d14 d11 15 d1C d1C 75 d00 d00 5C d43 d21", {{0, 0, 4}, {1, 0, 3}, {2, 0, 2}, {3, 0, 1}}},
         {"window of two units wraps", "A0 d10 d11 15 d1C d1D 75 d00 d01 5C d00 d01 d00 d02 d00 d03",
-         {{0, 0, 1}, {4, 0, 2}, {0, 1, 3}}},
+            {{0, 0, 1}, {4, 0, 2}, {0, 1, 3}}},
         {"all lit", "A0 d10 d11 A5", {}},
     };
     for (const GreyCase& c : cases) {
@@ -580,32 +598,32 @@ struct ModuleCase {
 // ratio of its 48 rows; see the next test).
 const ModuleCase moduleCases[] = {
     {5, "PNL-G1", Path::Pages, 102, 64,
-     {"40 A0 C0 2E 8D 10 20 02 81 7F D5 40 D9 F1 AD 30 AF", "40 A1 C8 2E 8D 10 20 02 81 7F D5 40 D9 F1 AD 30 AF"},
-     {13, 13}},
+        {"40 A0 C0 2E 8D 10 20 02 81 7F D5 40 D9 F1 AD 30 AF", "40 A1 C8 2E 8D 10 20 02 81 7F D5 40 D9 F1 AD 30 AF"},
+        {13, 13}},
     {6, "PNL-G2", Path::Pages, 128, 64,
-     {"40 A0 C0 2E 20 02 81 7F D5 40 D9 44 AF", "40 A1 C8 2E 20 02 81 7F D5 40 D9 44 AF"}, {0, 0}},
+        {"40 A0 C0 2E 20 02 81 7F D5 40 D9 44 AF", "40 A1 C8 2E 20 02 81 7F D5 40 D9 44 AF"}, {0, 0}},
     {7, "PNL-G3", Path::Pages, 128, 64,
-     {"40 A0 C0 2E 20 02 81 7F D5 40 D9 44 AF", "40 A1 C8 2E 20 02 81 7F D5 40 D9 44 AF"}, {0, 0}},
+        {"40 A0 C0 2E 20 02 81 7F D5 40 D9 44 AF", "40 A1 C8 2E 20 02 81 7F D5 40 D9 44 AF"}, {0, 0}},
     {8, "PNL-G4", Path::Pages, 96, 16,
-     {"40 A1 C8 A8 0F 8D 14 DA 02 AD 30 AF 81 7F", "40 A0 C0 A8 0F 8D 14 DA 02 AD 30 AF 81 7F"}, {0, 32}},
+        {"40 A1 C8 A8 0F 8D 14 DA 02 AD 30 AF 81 7F", "40 A0 C0 A8 0F 8D 14 DA 02 AD 30 AF 81 7F"}, {0, 32}},
     {9, "PNL-G5", Path::Pages, 96, 16,
-     {"40 A1 C8 A8 0F 8D 14 DA 02 AD 30 AF 81 7F", "40 A0 C0 A8 0F 8D 14 DA 02 AD 30 AF 81 7F"}, {0, 32}},
-    {10, "PNL-G6", Path::Pages, 64, 48,
-     {"40 A0 C0 A8 2F 8D 14 DA 02 AF 81 7F", "40 A1 C8 A8 2F 8D 14 DA 02 AF 81 7F"}, {0, 64}},
-    {11, "PNL-G7", Path::Pages, 128, 32,
-     {"60 A1 C8 A6 81 7F D5 40 D9 44 AF", "40 A0 C0 A6 81 7F D5 40 D9 44 AF"}, {4, 0}},
-    {12, "PNL-G8", Path::Pages, 128, 64,
-     {"40 A1 C8 A6 81 7F D5 40 D9 44 AF", "40 A0 C0 A6 81 7F D5 40 D9 44 AF"}, {0, 0}},
+        {"40 A1 C8 A8 0F 8D 14 DA 02 AD 30 AF 81 7F", "40 A0 C0 A8 0F 8D 14 DA 02 AD 30 AF 81 7F"}, {0, 32}},
+    {10, "PNL-G6", Path::Pages, 64, 48, {"40 A0 C0 A8 2F 8D 14 DA 02 AF 81 7F", "40 A1 C8 A8 2F 8D 14 DA 02 AF 81 7F"},
+        {0, 64}},
+    {11, "PNL-G7", Path::Pages, 128, 32, {"60 A1 C8 A6 81 7F D5 40 D9 44 AF", "40 A0 C0 A6 81 7F D5 40 D9 44 AF"},
+        {4, 0}},
+    {12, "PNL-G8", Path::Pages, 128, 64, {"40 A1 C8 A6 81 7F D5 40 D9 44 AF", "40 A0 C0 A6 81 7F D5 40 D9 44 AF"},
+        {0, 0}},
     {13, "PNL-G9", Path::Rows, 128, 128, {"A0 53 81 7F AF", "A0 40 81 7F AF"}, {0, 0}},
     {14, "PNL-G10", Path::Rows, 128, 128, {"A0 53 81 7F AF", "A0 40 81 7F AF"}, {0, 0}},
     {15, "PNL-G11", Path::Units, 256, 64,
-     {"CA d3F B3 d91 A0 d10 d11 B5 d00 B4 dA0 dFD B1 dE8 BB d1F BE d07 AF C1 d7F",
-      "CA d3F B3 d91 A0 d02 d11 B5 d00 B4 dA0 dFD B1 dE8 BB d1F BE d07 AF C1 d7F"},
-     {112, 112}},
+        {"CA d3F B3 d91 A0 d10 d11 B5 d00 B4 dA0 dFD B1 dE8 BB d1F BE d07 AF C1 d7F",
+            "CA d3F B3 d91 A0 d02 d11 B5 d00 B4 dA0 dFD B1 dE8 BB d1F BE d07 AF C1 d7F"},
+        {112, 112}},
     {16, "PNL-G12", Path::Units, 256, 64,
-     {"CA d3F B3 d91 A0 d10 d11 B5 d00 B4 dA0 dFD B1 dE8 BB d1F BE d07 AF C1 d7F",
-      "CA d3F B3 d91 A0 d02 d11 B5 d00 B4 dA0 dFD B1 dE8 BB d1F BE d07 AF C1 d7F"},
-     {112, 112}},
+        {"CA d3F B3 d91 A0 d10 d11 B5 d00 B4 dA0 dFD B1 dE8 BB d1F BE d07 AF C1 d7F",
+            "CA d3F B3 d91 A0 d02 d11 B5 d00 B4 dA0 dFD B1 dE8 BB d1F BE d07 AF C1 d7F"},
+        {112, 112}},
 };
 
 // An asymmetric picture, so that a mirror or a turn shows.
@@ -625,7 +643,7 @@ protected:
         if (m.path == Path::Pages) {
             for (int p = 0; p < m.height / 8; p++) {
                 cmd({static_cast<uint8_t>(0xB0 + p), static_cast<uint8_t>(0x10 + offset / 16),
-                     static_cast<uint8_t>(offset % 16)});
+                    static_cast<uint8_t>(offset % 16)});
                 std::vector<uint8_t> cols;
                 for (int x = 0; x < m.width; x++) {
                     uint8_t b = 0;
@@ -638,7 +656,7 @@ protected:
         } else if (m.path == Path::Rows) {
             for (int y = 0; y < m.height; y++) {
                 cmd({0x15, 0, static_cast<uint8_t>(m.width / 2 - 1), 0x75, static_cast<uint8_t>(y),
-                     static_cast<uint8_t>(y)});
+                    static_cast<uint8_t>(y)});
                 std::vector<uint8_t> row;
                 for (int x = 0; x < m.width; x += 2)
                     row.push_back(static_cast<uint8_t>(patternLevel(m, x, y) | patternLevel(m, x + 1, y) << 4));
@@ -771,8 +789,14 @@ struct LayoutCase {
 TEST_F(TextModule, DoubleHeightFormatsMergeTheRowsOfTheLayout)
 {
     const LayoutCase cases[] = {
-        {T1_4x20, 4, 3, 72, 24}, {T1_Top, 3, 0, 0, 48},    {T1_Top, 3, 1, 48, 24},  {T1_Middle, 3, 1, 24, 48},
-        {T1_Middle, 3, 2, 72, 24}, {T1_Bottom, 3, 2, 48, 48}, {T1_Bottom, 3, 0, 0, 24}, {T1_2x20, 2, 1, 48, 48},
+        {T1_4x20, 4, 3, 72, 24},
+        {T1_Top, 3, 0, 0, 48},
+        {T1_Top, 3, 1, 48, 24},
+        {T1_Middle, 3, 1, 24, 48},
+        {T1_Middle, 3, 2, 72, 24},
+        {T1_Bottom, 3, 2, 48, 48},
+        {T1_Bottom, 3, 0, 0, 24},
+        {T1_2x20, 2, 1, 48, 48},
     };
     for (const LayoutCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.module) + " line " + std::to_string(c.line));
@@ -893,4 +917,4 @@ TEST_F(TextModule, ClearFillsTheLinesWithSpacesAndHomesTheCursor)
     EXPECT_EQ(vboard.text.ac, 0);
 }
 
-} // namespace
+}   // namespace
