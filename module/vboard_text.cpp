@@ -57,8 +57,7 @@ int lineLength()
 
 int cellAddress(const ShownLine& line, int col)
 {
-    int len = lineLength();
-    return (line.base + ((col + vboard.text.shift) % len + len) % len) & 0x7F;
+    return (line.base + (col + vboard.text.shift) % lineLength()) & 0x7F;
 }
 
 // Dots of row r (0..7) of character `code`, bit 4 the leftmost.
@@ -88,6 +87,13 @@ void moveCounter(int step)
     t.ac = (t.ac + step) & (t.toCgram ? 0x3F : 0x7F);
 }
 
+// Kept modulo 0x80, which every line length divides.
+void shiftDisplay(int step)
+{
+    V1803& t = vboard.text;
+    t.shift = (t.shift + step) & 0x7F;
+}
+
 void writeData(uint8_t v)
 {
     VBoard& b = vboard;
@@ -114,7 +120,7 @@ void writeData(uint8_t v)
         b.ddram[t.ac & 0x7F] = v;
     moveCounter(t.increment ? 1 : -1);
     if (t.shiftOnWrite && !t.toCgram)
-        t.shift += t.increment ? 1 : -1;
+        shiftDisplay(t.increment ? 1 : -1);
 }
 
 void oledCommand(uint8_t v)
@@ -193,7 +199,7 @@ void command(uint8_t v)
         else if (!t.is) {
             int step = (v & 4) ? 1 : -1;
             if (v & 8)
-                t.shift -= step;
+                shiftDisplay(-step);
             else
                 moveCounter(step);
         }   // with IS: bias and oscillator

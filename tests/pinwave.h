@@ -5,6 +5,7 @@
 // benchmark and its fuzz seeds.
 #pragma once
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 struct PinWave {

@@ -917,4 +917,18 @@ TEST_F(TextModule, ClearFillsTheLinesWithSpacesAndHomesTheCursor)
     EXPECT_EQ(vboard.text.ac, 0);
 }
 
+TEST_F(TextModule, DisplayShiftMovesEveryLineAcrossTheGlass)
+{
+    init(T1_4x20);
+    cmd({0x80});
+    data("AB");
+    cmd({0x9F});
+    data("z");
+    cmd({0x1C});   // right
+    EXPECT_EQ(VBoardTextLine(0).substr(0, 3), "zAB");
+    cmd({0x18, 0x18});   // left, twice
+    EXPECT_EQ(VBoardTextLine(0).substr(0, 2), "B ");
+    EXPECT_EQ(VBoardTextLine(1), std::string(20, ' '));
+}
+
 }   // namespace
