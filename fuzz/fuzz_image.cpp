@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/startup.h"
 #include "records/catalogue.h"
 #include "records/settings.h"
 #include "records/extflash.h"

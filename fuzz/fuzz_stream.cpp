@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "app/startup.h"
 #include "records/catalogue.h"
 #include "records/settings.h"
 #include "records/extflash.h"
