@@ -7,6 +7,7 @@
 #include <QSocketNotifier>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <unistd.h>
@@ -39,10 +40,47 @@ void CorrectPosition(int& x, int& y, int w, int h)
         y = v.y() + 10;
 }
 
+QStringList arguments(int argc, char** argv)
+{
+    QStringList args;
+    for (int i = 0; i < argc; i++)
+        args << QString::fromLocal8Bit(argv[i]);
+    return args;
+}
+
+void describe(QCommandLineParser& cli)
+{
+    cli.setApplicationDescription("QV Lumetta: a simulator for QV OLED display modules.");
+    cli.addHelpOption();
+    cli.addVersionOption();
+    cli.addPositionalArgument("file", "A command or picture file to load at start.", "[file]");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    QCoreApplication::setApplicationName("lumetta");
+    QCoreApplication::setApplicationVersion(LUMETTA_VERSION);
+    // --help and --version answer without a display, and before a running
+    // instance would be asked to come to the front. Everything else is
+    // checked once the application has taken its own options (-platform ...).
+    {
+        QCommandLineParser early;
+        describe(early);
+        early.parse(arguments(argc, argv));
+        if (early.isSet("help") || early.isSet("help-all")) {
+            // Without the application object Qt does not know the program's name.
+            QString text = early.helpText().replace("<executable_name>", QString::fromStdString(ProgramBaseName(argv[0])));
+            std::fputs(qPrintable(text), stdout);
+            return 0;
+        }
+        if (early.isSet("version")) {
+            std::printf("lumetta %s\n", LUMETTA_VERSION);
+            return 0;
+        }
+    }
+
     // One instance per program name: a second start hands its file to the
     // first and ends, before it needs a display.
     std::string baseName = ProgramBaseName(argv[0]);
@@ -52,13 +90,9 @@ int main(int argc, char** argv)
         return 0;
 
     QApplication app(argc, argv);
-    QApplication::setApplicationName("lumetta");
-    QApplication::setApplicationVersion(LUMETTA_VERSION);
+    QApplication::setWindowIcon(LumettaIcon());
     QCommandLineParser cli;
-    cli.setApplicationDescription("QV Lumetta: a simulator for QV OLED display modules.");
-    cli.addHelpOption();
-    cli.addVersionOption();
-    cli.addPositionalArgument("file", "A command or picture file to load at start.", "[file]");
+    describe(cli);
     cli.process(app);
 
     // Settings and data image live beside the program, named after it, so
@@ -66,7 +100,10 @@ int main(int argc, char** argv)
     QString folder = QCoreApplication::applicationDirPath() + QDir::separator();
     std::string iniPath = (folder + QString::fromStdString(baseName) + ".ini").toLocal8Bit().toStdString();
     GetPrivateProfile(iniPath);
-    CorrectPosition(settings.xpos, settings.ypos, 170, 200);
+    int x = settings.xpos, y = settings.ypos;
+    CorrectPosition(x, y, 170, 200);
+    settings.xpos = x;
+    settings.ypos = y;
     CoreStart start;
     start.settings = settings;
     // Lumetta.bin beside the program replaces the built-in image; without it
@@ -78,9 +115,6 @@ int main(int argc, char** argv)
     MainWindow window;
     InstanceServer instance(&window);
     instance.listen(socketPath);
-    window.move(settings.xpos, settings.ypos);
-    if (settings.ontop)
-        window.setWindowFlag(Qt::WindowStaysOnTopHint);
 
     // A polite end (logout, kill) closes the window like the menu does, so
     // that the settings are saved.
@@ -104,15 +138,13 @@ int main(int argc, char** argv)
         window.loadFile(cli.positionalArguments().first());
     }
     SetTitle();
-    window.show();
+    window.showAtStart();
 
     int rc = app.exec();
 
     KitStop();
     mainWindow = nullptr;
     CloseRbufFile();
-    settings.xpos = window.x();
-    settings.ypos = window.y();
     WritePrivateProfile(iniPath);
     return rc;
 }
