@@ -45,6 +45,8 @@ struct Settings {
     Int greymode = 0;
     Int voltX = 100, voltY = 300;
     Int admin = 0;
+    // Keys of our own, after the firmware's.
+    Int serial = 0;         // 1: the serial port is opened at start
 };
 
 extern Settings settings;
@@ -57,5 +59,6 @@ void SettingsClamp(Settings& s);
 // are no number keep their defaults.
 void GetPrivateProfile(const std::string& path);
 // Writes the settings back, keeping everything else in the file. "TrayIcon"
-// and "admin" are never written, "voltX" and "voltY" only in admin mode.
+// and "admin" are never written, "voltX" and "voltY" only in admin mode; our
+// own keys come after the firmware's.
 bool WritePrivateProfile(const std::string& path);
