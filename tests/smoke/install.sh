@@ -15,7 +15,8 @@ prefix=$work/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null
 for f in bin/lumetta bin/lumetta-render bin/lumetta-image bin/lumetta-send share/qv-lumetta/examples \
          share/applications/lumetta.desktop share/man/man1/lumetta.1 share/man/man1/lumetta-render.1 \
-         share/man/man1/lumetta-image.1 share/man/man1/lumetta-send.1 share/doc/qv-lumetta/README.md; do
+         share/man/man1/lumetta-image.1 share/man/man1/lumetta-send.1 share/doc/qv-lumetta/README.md \
+         share/icons/hicolor/scalable/apps/lumetta.svg share/icons/hicolor/32x32/apps/lumetta.png; do
   [ -e "$prefix/$f" ] || fail "$f is not installed"
 done
 desktop-file-validate "$prefix/share/applications/lumetta.desktop" || fail "the desktop file does not validate"
