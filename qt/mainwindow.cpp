@@ -288,10 +288,7 @@ void MainWindow::command(int id)
         break;
     }
     case IdTrayOpen: restoreFromTray(); break;
-    case IdTrayExit:
-        trayIcon->leave();
-        close();
-        break;
+    case IdTrayExit: close(); break;
     default: moduleCommand(id);
     }
 }
@@ -398,6 +395,15 @@ void MainWindow::changeEvent(QEvent* e)
     QMainWindow::changeEvent(e);
     if (e->type() == QEvent::WindowStateChange && isMinimized() && Tray::available())
         QTimer::singleShot(0, this, &MainWindow::minimizeToTray);
+}
+
+// Closing the window ends the program, also while it is hidden in the tray
+// (where Qt would not count it as the last window closed).
+void MainWindow::closeEvent(QCloseEvent* e)
+{
+    QMainWindow::closeEvent(e);
+    trayIcon->leave();
+    QCoreApplication::quit();
 }
 
 void MainWindow::moveEvent(QMoveEvent* e)

@@ -132,7 +132,11 @@ int main(int argc, char** argv)
     // that the settings are saved.
     if (pipe(signalPipe) == 0) {
         auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &window);
-        QObject::connect(notifier, &QSocketNotifier::activated, &window, &QWidget::close);
+        QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window] {
+            char c;
+            (void)!read(signalPipe[0], &c, 1);   // else the notifier fires on and on
+            window.close();
+        });
         std::signal(SIGTERM, [](int) { (void)!write(signalPipe[1], "x", 1); });
         std::signal(SIGINT, [](int) { (void)!write(signalPipe[1], "x", 1); });
     }

@@ -128,7 +128,9 @@ private slots:
     }
 
     // Every command of the command table: its text, accelerator, popup,
-    // check mark and the modules it is enabled for.
+    // check mark and the modules it is enabled for. (The interpreter's board
+    // check, which greys "Set extern View 180°" while no starter board is
+    // open, does not run here.)
     void commandTable()
     {
         struct Command {

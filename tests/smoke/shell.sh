@@ -14,11 +14,16 @@ printf '[Lumetta]\nmodule=6\ncolor=0\nxpos=40\nypos=30\nShowWindow=0\n' > lumett
 printf '\r\033DS\033TC\000' > all-lit.txt
 export XDG_RUNTIME_DIR=$work/run
 pids=()
-cleanup() { kill "${pids[@]}" "$xvfb" 2>/dev/null || true; }
+cleanup() {
+  kill "${pids[@]}" 2>/dev/null || true
+  wait "${pids[@]}" 2>/dev/null || true
+  kill "$xvfb" 2>/dev/null || true
+}
 trap cleanup EXIT
 start_xvfb 500
 
 ./lumetta all-lit.txt & pids+=($!)
+simulator=$!
 wait_lit "-eq $((256 * 128))" "the command file is not shown"
 win=$(xdotool search --name PNL-G2 | head -1)
 [ -n "$win" ] || fail "no window titled PNL-G2"
@@ -66,12 +71,11 @@ for i in $(seq 1 50); do xwininfo -root -tree | grep -q '"panel": ("panel" "tray
 sleep 0.5
 xdotool mousemove 150 120
 xdotool key ctrl+m
+tray_icon() {
+  xwininfo -root -tree | awk '/"panel": \("panel" "trayer"\)/ {p=1; next} p && /"lumetta": \("lumetta" "lumetta"\)/ {print $NF; exit}'
+}
 icon=""
-for i in $(seq 1 50); do
-  icon=$(xwininfo -root -tree | awk '/"panel": \("panel" "trayer"\)/ {p=1; next} p && /"lumetta": \("lumetta" "lumetta"\)/ {print $NF; exit}')
-  [ -n "$icon" ] && break
-  sleep 0.1
-done
+for i in $(seq 1 50); do icon=$(tray_icon); [ -n "$icon" ] && break; sleep 0.1; done
 [ -n "$icon" ] || fail "no icon in the tray after Ctrl+M"
 [ -z "$(xdotool search --onlyvisible --name PNL-G2)" ] || fail "the window is still shown in the tray state"
 xwd -root -silent | convert xwd:- tray.png
@@ -80,4 +84,35 @@ read -r x y <<< "$(echo "$icon" | tr '+' ' ')"
 xdotool mousemove $((x + 8)) $((y + 8)) click 1
 for i in $(seq 1 50); do [ -n "$(xdotool search --onlyvisible --name PNL-G2)" ] && break; sleep 0.1; done
 [ -n "$(xdotool search --onlyvisible --name PNL-G2)" ] || fail "a click on the tray icon did not bring the window back"
+for i in $(seq 1 50); do [ -z "$(tray_icon)" ] && break; sleep 0.1; done
+[ -z "$(tray_icon)" ] || fail "the tray icon stays after the window came back"
+
+# Alt+3 and Alt+H select modules, also without a window manager (no menu
+# opens); the frameless window takes the new module's outline.
+xdotool mousemove 150 120 key alt+3
+for i in $(seq 1 50); do [ "$(shape)" = "Window shape extents:  159x307+8+3" ] && break; sleep 0.1; done
+[ "$(shape)" = "Window shape extents:  159x307+8+3" ] || fail "Alt+3 in the frameless window: $(shape)"
+xdotool mousemove 100 100 key alt+h
+for i in $(seq 1 50); do [ "$(xdotool getwindowname "$win")" = PNL-T1-LGA ] && break; sleep 0.1; done
+[ "$(xdotool getwindowname "$win")" = PNL-T1-LGA ] || fail "Alt+H did not select the text module"
+[ "$(xdotool search --onlyvisible --class lumetta | wc -l)" -eq 1 ] || fail "a menu opened on Alt+H"
+
+# TrayIcon=1: the next start shows only the tray icon.
+kill "$simulator"
+wait "$simulator" 2>/dev/null || true
+printf '[Lumetta]\nmodule=2\nxpos=40\nypos=30\nTrayIcon=1\n' > lumetta.ini
+./lumetta & pids+=($!)
+for i in $(seq 1 50); do [ -n "$(tray_icon)" ] && break; sleep 0.1; done
+[ -n "$(tray_icon)" ] || fail "TrayIcon=1 starts without a tray icon"
+[ -z "$(xdotool search --onlyvisible --name PNL-T1)" ] || fail "TrayIcon=1 shows the window"
+simulator=$!
+
+# The tray menu's Exit ends the program from the tray, settings saved.
+read -r x y <<< "$(tray_icon | tr '+' ' ')"
+xdotool mousemove $((x + 8)) $((y + 8)) click 3
+sleep 0.5
+xdotool key e
+for i in $(seq 1 50); do kill -0 "$simulator" 2>/dev/null || break; sleep 0.1; done
+! kill -0 "$simulator" 2>/dev/null || fail "Exit in the tray menu did not end the program"
+grep -q '^ZoomWindow=1' lumetta.ini || fail "the settings were not saved at the tray's Exit"
 echo "ok"
