@@ -15,6 +15,7 @@
 #include "kit/preview.h"
 #include "platform/wmsocket.h"
 #include "qt/instance.h"
+#include "qt/recorder.h"
 #include "qt/serialport.h"
 #include "kit/kitmain.h"
 #include "kit/oled.h"
@@ -91,6 +92,7 @@ int main(int argc, char** argv)
     SerialPortServer serial(&window, baseName);
     if (settings.serial || cli.isSet("serial"))
         serial.open();
+    Recorder recorder(&window);
     window.move(settings.xpos, settings.ypos);
     if (settings.ontop)
         window.setWindowFlag(Qt::WindowStaysOnTopHint);
