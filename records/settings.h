@@ -3,6 +3,14 @@
 #pragma once
 #include <string>
 
+// Which way to the starter board (key "board"); Auto tries the vendor's
+// D2XX library, then libftdi1.
+enum class BoardKind { Auto, D2xx, Libftdi, Virtual, None };
+
+// "auto", "d2xx", "libftdi", "virtual" or "none"; anything else is Auto.
+BoardKind BoardKindFromName(const std::string& name);
+const char* BoardKindName(BoardKind kind);
+
 struct Settings {
     int xpos = 100, ypos = 60;
     int showWindow = 1;
@@ -18,6 +26,7 @@ struct Settings {
     int greymode = 0;
     int voltX = 100, voltY = 300;
     int admin = 0;
+    BoardKind board = BoardKind::Auto;
 };
 
 extern Settings settings;
@@ -30,5 +39,6 @@ void SettingsClamp(Settings& s);
 // are no number keep their defaults.
 void GetPrivateProfile(const std::string& path);
 // Writes the settings back, keeping everything else in the file. "TrayIcon"
-// and "admin" are never written, "voltX" and "voltY" only in admin mode.
+// and "admin" are never written, "voltX" and "voltY" only in admin mode;
+// "board" comes last.
 bool WritePrivateProfile(const std::string& path);
