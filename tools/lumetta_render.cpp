@@ -10,6 +10,7 @@
 #include "app/startup.h"
 #include "tools/hexbytes.h"
 #include "kit/kitdriver.h"
+#include "platform/anim.h"
 #include "platform/host_headless.h"
 #include "platform/png.h"
 #include "records/catalogue.h"
@@ -22,7 +23,7 @@ namespace {
 const char usage[] =
     "Usage: lumetta-render [--module M] [--font F] [--image FILE] [--ticks N] [--pbm OUT]\n"
     "                      [--png OUT] [--display-png OUT] [--color C] [--zoom Z] [--grey]\n"
-    "                      [--bytes HEX]... [FILE]...\n"
+    "                      [--record OUT [--record-window]] [--bytes HEX]... [FILE]...\n"
     "Runs command files and bytes through the QV Lumetta firmware emulation and\n"
     "writes the display.\n"
     "\n"
@@ -39,6 +40,9 @@ const char usage[] =
     "  --color C      module colour: yellow, white, blue, red, green or 0..4 (default yellow)\n"
     "  --zoom Z       window zoom 1 or 2 (default 1)\n"
     "  --grey         grey mode on: grey pictures (ESC U G, ESC U T) are drawn\n"
+    "  --record OUT   record the display over the --ticks: a frame after all inputs and one\n"
+    "                 whenever a tick changed it; animated GIF (.gif) or animated PNG (else)\n"
+    "  --record-window  record the window image instead of the display\n"
     "  FILE           a command or picture file, loaded as if opened from the menu\n"
     "  --help, --version\n"
     "Inputs run in command-line order; the interpreter runs until idle after each.\n";
@@ -107,13 +111,33 @@ void writePbm(const std::string& path)
         fail("cannot write " + path);
 }
 
+// The picture after all inputs, then one look after every tick: frames only
+// where it changed, so a still display gives a single frame.
+void record(const std::string& path, long ticks, bool window)
+{
+    Animation a;
+    auto look = [&](int64_t ms) {
+        RgbImage img = window ? windowImage() : displayImage();
+        AnimLook(a, img.width, img.height, img.pixels, ms);
+    };
+    look(0);
+    for (long t = 1; t <= ticks; t++) {
+        KitDriverTicks(1);
+        look(t * 100);
+    }
+    AnimFinish(a, ticks * 100);
+    if (!WriteAnimation(path, a))
+        fail("cannot write " + path);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     std::vector<Input> inputs;
-    std::string pbm, png, displayPng, image;
+    std::string pbm, png, displayPng, image, recording;
     long ticks = 0;
+    bool recordWindow = false;
     Settings chosen;
 
     for (int i = 1; i < argc; i++) {
@@ -166,6 +190,10 @@ int main(int argc, char** argv)
             chosen.zoomWindow = z[0] - '0';
         } else if (a == "--grey") {
             chosen.greymode = 1;
+        } else if (a == "--record") {
+            recording = value();
+        } else if (a == "--record-window") {
+            recordWindow = true;
         } else if (a == "--image") {
             image = value();
         } else if (a.size() > 1 && a[0] == '-') {
@@ -177,6 +205,9 @@ int main(int argc, char** argv)
             inputs.push_back({true, a});
         }
     }
+
+    if (recordWindow && recording.empty())
+        fail("--record-window needs --record OUT");
 
     headlessHost.echoErrors = true;
     CoreStart start;
@@ -191,7 +222,10 @@ int main(int argc, char** argv)
         else
             KitDriverInput(in.value);
     }
-    KitDriverTicks(static_cast<int>(ticks));
+    if (!recording.empty())
+        record(recording, ticks, recordWindow);
+    else
+        KitDriverTicks(static_cast<int>(ticks));
     KitDriverStop();
 
     if (!pbm.empty())
