@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <thread>
 #include <string>
 
 #include "app/startup.h"
@@ -13,6 +14,7 @@
 #include "kit/kitdriver.h"
 #include "module/ftdi.h"
 #include "module/vboard.h"
+#include "module/vex.h"
 #include "platform/host_headless.h"
 #include "records/catalogue.h"
 #include "render/skin.h"
@@ -146,6 +148,26 @@ TEST_F(BoardRoundTrip, TheTextModuleHoldsTheTerminalsCharactersInEveryLayoutAndR
             EXPECT_EQ(VBoardTextLine(0), "done                ");
             KitDriverStop();
         }
+}
+
+// Transfers built on another thread (the font menu on the user interface)
+// never interleave with the interpreter's: the module decodes every frame.
+TEST_F(BoardRoundTrip, TransfersFromTwoThreadsDoNotInterleave)
+{
+    start(0, 0);
+    std::thread ui([] {
+        for (int i = 0; i < 40; i++)
+            SetSSD1803Afont();
+    });
+    std::string text;
+    for (int i = 0; i < 300; i++)
+        text += static_cast<char>('a' + i % 26);
+    KitDriverInput(text);
+    ui.join();
+    for (const std::string& line : VBoardLog())
+        EXPECT_EQ(line.rfind("error:", 0), std::string::npos) << line;
+    for (int row = 0; row < term.rows; row++)
+        EXPECT_EQ(VBoardTextLine(row), std::string(reinterpret_cast<const char*>(term.text[row]), 20));
 }
 
 // A module chosen in the menu is a new module on the same board: it is
