@@ -3,6 +3,7 @@
 // transfer. The bitmap, not display memory, is read, so that grey pictures
 // reach the module as the window shows them.
 #include <algorithm>
+#include <cstring>
 
 #include "module/ftdi.h"
 #include "module/vex.h"
@@ -11,35 +12,58 @@
 
 namespace {
 
-// Grey value 0..16 of display pixel (x, y); 0 outside the bitmap. The
-// caller holds skin.lock.
-inline int level(int x, int y)
+// Row y of the display bitmap (rows are stored bottom-up), or null outside
+// it. The caller holds skin.lock.
+const uint8_t* bitmapRow(int y)
 {
     const Dib& d = skin.display;
-    if (x < 0 || y < 0 || x >= d.width || y >= d.height || !d.bits)
-        return 0;
-    return d.bits[static_cast<size_t>(d.height - 1 - y) * d.stride + x];
+    if (y < 0 || y >= d.height || !d.bits)
+        return nullptr;
+    return d.bits + static_cast<size_t>(d.height - 1 - y) * d.stride;
 }
 
 }   // namespace
 
 int GetPageBW(uint8_t* buf, int page, int x1, int x2)
 {
-    int n = 0;
-    for (int x = x1; x <= x2; x++) {
-        uint8_t b = 0;
+    static const uint8_t dark[256] = {};
+    const uint8_t* rows[8];
+    for (int k = 0; k < 8; k++) {
+        const uint8_t* row = bitmapRow(8 * page + k);
+        rows[k] = row ? row : dark;
+    }
+    int n = std::max(x2 - x1 + 1, 0);
+    int from = std::max(x1, 0), to = std::min({x2, skin.display.width - 1, 255});
+    std::memset(buf, 0, n);
+    // Eight columns at a time: bit 3 of each pixel (lit for 8..15, dark for
+    // 16) moved to the bit of its row.
+    constexpr uint64_t Bit3 = 0x0808080808080808;
+    int x = from;
+    for (; x + 8 <= to + 1; x += 8) {
+        uint64_t acc = 0;
+        for (int k = 0; k < 8; k++) {
+            uint64_t w;
+            std::memcpy(&w, rows[k] + x, 8);
+            acc |= (w & Bit3) >> 3 << k;
+        }
+        std::memcpy(buf + (x - x1), &acc, 8);
+    }
+    for (; x <= to; x++) {
+        unsigned b = 0;
         for (int k = 0; k < 8; k++)
-            b |= static_cast<uint8_t>((level(x, 8 * page + k) >> 3 & 1) << k);   // lit for 8..15
-        buf[n++] = b;
+            b |= (rows[k][x] >> 3 & 1u) << k;
+        buf[x - x1] = static_cast<uint8_t>(b);
     }
     return n;
 }
 
 int GetLine16grey(uint8_t* buf, int x1, int x2, int y)
 {
-    int n = 0;
+    const uint8_t* row = bitmapRow(y);
+    int w = skin.display.width, n = 0;
+    auto at = [&](int x) { return row && x >= 0 && x < w ? row[x] & 15 : 0; };
     for (int x = x1; x < x2; x += 2)
-        buf[n++] = static_cast<uint8_t>((level(x, y) & 15) | (level(x + 1, y) & 15) << 4);
+        buf[n++] = static_cast<uint8_t>(at(x) | at(x + 1) << 4);
     return n;
 }
 
