@@ -13,6 +13,7 @@
 #include "app/paths.h"
 #include "app/startup.h"
 #include "kit/preview.h"
+#include "module/ftdi.h"
 #include "platform/wmsocket.h"
 #include "qt/instance.h"
 #include "qt/recorder.h"
@@ -84,6 +85,9 @@ int main(int argc, char** argv)
     // the built-in image alone counts.
     start.imageFile = paths.dataFolder + "Lumetta.bin";
     start.programFolder = paths.dataFolder;
+    start.board = settings.board;
+    ftdi.serial = BoardSerialNumber(baseName);
+    ftdi.virtualLogLines = 2000;   // the Virtual Module window shows the latest
     StartCore(start);
 
     MainWindow window;
@@ -129,5 +133,6 @@ int main(int argc, char** argv)
     settings.xpos = window.x();
     settings.ypos = window.y();
     WritePrivateProfile(iniPath);
+    FTDIfree();
     return rc;
 }
