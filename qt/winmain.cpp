@@ -13,8 +13,10 @@
 #include "app/paths.h"
 #include "app/startup.h"
 #include "kit/preview.h"
+#include "module/ftdi.h"
 #include "platform/wmsocket.h"
 #include "qt/instance.h"
+#include "qt/recorder.h"
 #include "qt/serialport.h"
 #include "kit/kitmain.h"
 #include "kit/oled.h"
@@ -64,9 +66,13 @@ int main(int argc, char** argv)
 {
     QCoreApplication::setApplicationName("lumetta");
     QCoreApplication::setApplicationVersion(LUMETTA_VERSION);
-    // --help and --version answer without a display, and before a running
-    // instance would be asked to come to the front. Everything else is
-    // checked once the application has taken its own options (-platform ...).
+    std::string baseName = ProgramBaseName(argv[0]);
+    std::string socketPath = InstanceSocketPath(baseName);
+    std::string programFolder = ProgramFolder();
+    // --help, --version and --paths answer without a display, and before a
+    // running instance would be asked to come to the front. Everything else
+    // is checked once the application has taken its own options (-platform
+    // ...).
     {
         QCommandLineParser early;
         describe(early);
@@ -81,18 +87,15 @@ int main(int argc, char** argv)
             std::printf("lumetta %s\n", LUMETTA_VERSION);
             return 0;
         }
+        if (early.isSet("paths")) {
+            ProgramPaths paths = ProgramPathsFromEnvironment(programFolder, baseName);
+            std::fputs(DescribePaths(programFolder, paths, socketPath).c_str(), stdout);
+            return 0;
+        }
     }
 
     // One instance per program name: a second start hands its file to the
     // first and ends, before it needs a display.
-    std::string baseName = ProgramBaseName(argv[0]);
-    std::string socketPath = InstanceSocketPath(baseName);
-    std::string programFolder = ProgramFolder();
-    if (argc == 2 && std::string(argv[1]) == "--paths") {
-        std::fputs(DescribePaths(programFolder, ProgramPathsFromEnvironment(programFolder, baseName), socketPath).c_str(),
-                   stdout);
-        return 0;
-    }
     std::string file = FirstFileArgument(argc, argv);
     if (HandOverToFirstInstance(socketPath, file.empty() ? file : std::filesystem::absolute(file).string()))
         return 0;
@@ -119,6 +122,9 @@ int main(int argc, char** argv)
     // the built-in image alone counts.
     start.imageFile = paths.dataFolder + "Lumetta.bin";
     start.programFolder = paths.dataFolder;
+    start.board = settings.board;
+    ftdi.serial = BoardSerialNumber(baseName);
+    ftdi.virtualLogLines = 2000;   // the Virtual Module window shows the latest
     StartCore(start);
 
     MainWindow window;
@@ -127,6 +133,7 @@ int main(int argc, char** argv)
     SerialPortServer serial(&window, baseName);
     if (settings.serial || cli.isSet("serial"))
         serial.open();
+    Recorder recorder(&window);
 
     // A polite end (logout, kill) closes the window like the menu does, so
     // that the settings are saved.
@@ -162,5 +169,6 @@ int main(int argc, char** argv)
     mainWindow = nullptr;
     CloseRbufFile();
     WritePrivateProfile(iniPath);
+    FTDIfree();
     return rc;
 }

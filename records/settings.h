@@ -4,6 +4,14 @@
 #include <atomic>
 #include <string>
 
+// Which way to the starter board (key "board"); Auto tries the vendor's
+// D2XX library, then libftdi1.
+enum class BoardKind { Auto, D2xx, Libftdi, Virtual, None };
+
+// "auto", "d2xx", "libftdi", "virtual" or "none"; anything else is Auto.
+BoardKind BoardKindFromName(const std::string& name);
+const char* BoardKindName(BoardKind kind);
+
 // A setting that the user interface changes while the interpreter thread
 // reads it (the colour, the character ROM, the module): every access is
 // atomic, yet the record copies like plain values.
@@ -46,6 +54,7 @@ struct Settings {
     Int voltX = 100, voltY = 300;
     Int admin = 0;
     // Keys of our own, after the firmware's.
+    BoardKind board = BoardKind::Auto;
     Int serial = 0;         // 1: the serial port is opened at start
 };
 
@@ -60,5 +69,5 @@ void SettingsClamp(Settings& s);
 void GetPrivateProfile(const std::string& path);
 // Writes the settings back, keeping everything else in the file. "TrayIcon"
 // and "admin" are never written, "voltX" and "voltY" only in admin mode; our
-// own keys come after the firmware's.
+// own keys ("board", "serial") come after the firmware's.
 bool WritePrivateProfile(const std::string& path);

@@ -46,6 +46,8 @@ start_xvfb 300
 
 "$prefix/bin/lumetta" & pid=$!
 wait_lit "-eq $((256 * 128))" "the data folder's Lumetta.bin is not used"
+win=$(xdotool search --name PNL-G2 | head -1)
+xprop -id "$win" _NET_WM_ICON | grep -q 'Icon (64 x 64)\|Icon (32 x 32)' || fail "the window shows no icon"
 # A preview file in the data folder: the left half lit.
 convert -size 128x64 xc:black -fill white -draw 'rectangle 0,0 63,63' -type bilevel BMP3:"$data/PNL-G2.bmp"
 wait_lit "-eq $((128 * 128))" "the data folder's preview file is not shown"
