@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "kit/kitmain.h"
+#include "module/stromdlg.h"
 #include "records/rect.h"
 #include "records/settings.h"
 #include "render/skin.h"
@@ -43,6 +45,29 @@ void StoreWindowPosition(int x, int y)
         x = y = 0;
     settings.xpos = x;
     settings.ypos = y;
+}
+
+bool BrightnessKey(int delta)
+{
+    int b = settings.brightness;
+    int to = b + delta;
+    if (to < 0 || to > 63)
+        return false;
+    settings.brightness = to;
+    kit.brightnessRequest = 1;
+    KitWake();
+    return true;
+}
+
+bool VoltageKey(int delta)
+{
+    int to = stromdlg.percent + delta;
+    if (!stromdlg.open || to < 0 || to > 100)
+        return false;
+    stromdlg.percent = to;
+    kit.voltageRequest = 1;
+    KitWake();
+    return true;
 }
 
 int TypedCharacter(unsigned code)
