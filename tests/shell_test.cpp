@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QSlider>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
@@ -20,11 +21,14 @@
 #include "kit/kitmain.h"
 #include "kit/oled.h"
 #include "kit/rbuf.h"
+#include "module/contrastdlg.h"
+#include "module/stromdlg.h"
 #include "platform/commandids.h"
 #include "qt/about.h"
 #include "qt/helpwindow.h"
 #include "qt/keys.h"
 #include "qt/mainwindow.h"
+#include "qt/tooldialogs.h"
 #include "qt/tray.h"
 #include "render/skin.h"
 
@@ -68,11 +72,13 @@ class ShellTest : public QObject {
     QTemporaryDir dir;
     bool kitRunning = false;
 
-    void startWith(int module, bool runKit = false, int showWindow = 1)
+    void startWith(int module, bool runKit = false, int showWindow = 1, std::function<void(Settings&)> more = {})
     {
         CoreStart start;
         start.settings.module = module;
         start.settings.showWindow = showWindow;
+        if (more)
+            more(start.settings);
         start.erasedImage = true;
         StartCore(start);
         window = std::make_unique<MainWindow>();
@@ -125,6 +131,10 @@ private slots:
         window.reset();
         kit.request = 0;
         kit.termFontRequest = 0;
+        kit.brightnessRequest = 0;
+        kit.voltageRequest = 0;
+        contrastdlg.open = 0;
+        stromdlg.open = 0;
     }
 
     // Every command of the command table: its text, accelerator, popup,
@@ -182,6 +192,7 @@ private slots:
             {413, "LB blue", "Ctrl+B", "&Color", true, true, true},
             {414, "LR red", "Ctrl+R", "&Color", true, true, true},
             {415, "LE green", "Ctrl+E", "&Color", true, true, true},
+            {IdBrightness, "Set Brightness", "Alt+B", "&Color", true, true, true},
             {510, "&Help...", "F1", "&Help", false, true, true},
             {520, "&About...", "Ctrl+U", "&Help", false, true, true},
         };
@@ -558,6 +569,123 @@ private slots:
             QCOMPARE(cell(img, c), cell(img, c + 3));
         QVERIFY(cell(img, 0) != cell(img, 1));
         QVERIFY(cell(img, 1) != cell(img, 2));
+    }
+
+    void pressKey(int k)
+    {
+        QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier);
+        QCoreApplication::sendEvent(window.get(), &e);
+        QCoreApplication::processEvents();   // the window's refresh arrives queued
+    }
+
+    // The settings' brightness of 64 is shown as such with the slider at
+    // the top; Up does nothing, Down gives 63; the slider and the keys ask
+    // the interpreter to send the value; the window keeps its place.
+    void brightnessWindow()
+    {
+        startWith(PNL_G2, false, 1, [](Settings& s) { s.brightness = 64; s.brightnessX = 300; s.brightnessY = 200; });
+        QVERIFY(!window->action(IdDisplayVcc));   // only with "admin"
+        trigger(IdBrightness);
+        auto* d = static_cast<BrightnessDialog*>(window->toolWindow(IdBrightness));
+        QVERIFY(d && d->isVisible());
+        QCOMPARE(d->windowTitle(), QString("Brightness"));
+        QCOMPARE(d->pos(), QPoint(300, 200));
+        QCOMPARE(int(contrastdlg.open), 1);
+        QVERIFY(window->action(IdBrightness)->isChecked());
+        QCOMPARE(d->valueLabel()->text(), QString("64"));
+        QCOMPARE(d->slider()->value(), d->slider()->minimum());   // the brightest, at the top
+        QVERIFY(d->slider()->invertedAppearance());
+
+        pressKey(Qt::Key_Up);
+        QCOMPARE(int(settings.brightness), 64);
+        QCOMPARE(int(kit.brightnessRequest), 0);
+        pressKey(Qt::Key_Down);
+        QCOMPARE(int(settings.brightness), 63);
+        QCOMPARE(int(kit.brightnessRequest), 1);
+        QTRY_COMPARE(d->valueLabel()->text(), QString("63"));
+        kit.brightnessRequest = 0;
+
+        d->slider()->setValue(10);
+        QCOMPARE(int(settings.brightness), 53);
+        QCOMPARE(d->valueLabel()->text(), QString("53"));
+        QCOMPARE(int(kit.brightnessRequest), 1);
+        kit.brightnessRequest = 0;
+        settings.brightness = 0;
+        pressKey(Qt::Key_Down);   // the end of the range
+        QCOMPARE(int(kit.brightnessRequest), 0);
+
+        d->move(320, 240);
+        QTRY_COMPARE(QPoint(settings.brightnessX, settings.brightnessY), QPoint(320, 240));
+
+        // The close box; then the interpreter's board check closing it.
+        d->close();
+        QCOMPARE(int(contrastdlg.open), 0);
+        QTRY_VERIFY(!window->action(IdBrightness)->isChecked());
+        trigger(IdBrightness);
+        QVERIFY(d->isVisible());
+        CloseBrightness();
+        QTRY_VERIFY(!d->isVisible());
+        QCOMPARE(int(contrastdlg.open), 0);
+        QTRY_VERIFY(!window->action(IdBrightness)->isChecked());
+    }
+
+    void voltageText()
+    {
+        const std::pair<int, const char*> cases[] = {
+            {53, "12.0 V"}, {71, "14.0 V"}, {100, "17.2 V"}, {1, "6.2 V"}, {0, "Off"}, {-3, "Off"}};
+        for (auto [percent, text] : cases)
+            QCOMPARE(VoltageText(percent), QString(text));
+    }
+
+    // With "admin" the supply-voltage window: Right and Left work only while
+    // it is open; "Off" at 0 with the scale labels gone.
+    void voltageWindow()
+    {
+        startWith(PNL_G2, false, 1, [](Settings& s) { s.admin = 1; });
+        QCOMPARE(int(stromdlg.percent), 53);   // PNL-G2's 12.0 V
+        QAction* vcc = window->action(IdDisplayVcc);
+        QVERIFY(vcc);
+        QCOMPARE(vcc->text(), QString("Set Display VCC"));
+        QCOMPARE(vcc->shortcut().toString(), QString("Alt+V"));
+        QCOMPARE(popupPath(window->menuBar(), vcc), QString("&Color"));
+
+        pressKey(Qt::Key_Right);   // window closed: nothing
+        QCOMPARE(int(stromdlg.percent), 53);
+        QCOMPARE(int(kit.voltageRequest), 0);
+
+        trigger(IdDisplayVcc);
+        auto* d = static_cast<VoltageDialog*>(window->toolWindow(IdDisplayVcc));
+        QVERIFY(d && d->isVisible());
+        QCOMPARE(d->windowTitle(), QString("Oled Vcc"));
+        QVERIFY(vcc->isChecked());
+        QCOMPARE(d->slider()->value(), 53);
+        QCOMPARE(d->lowLabel()->text(), QString("6.1"));
+        QCOMPARE(d->valueLabel()->text(), QString("12.0 V"));
+        QCOMPARE(d->highLabel()->text(), QString("17.2"));
+
+        pressKey(Qt::Key_Right);
+        QCOMPARE(int(stromdlg.percent), 54);
+        QCOMPARE(int(kit.voltageRequest), 1);
+        QTRY_COMPARE(d->valueLabel()->text(), QString("12.1 V"));
+        QCOMPARE(d->slider()->value(), 54);
+        kit.voltageRequest = 0;
+
+        d->slider()->setValue(0);
+        QCOMPARE(int(stromdlg.percent), 0);
+        QCOMPARE(int(kit.voltageRequest), 1);
+        QCOMPARE(d->valueLabel()->text(), QString("Off"));
+        QCOMPARE(d->lowLabel()->text(), QString());
+        QCOMPARE(d->highLabel()->text(), QString());
+        kit.voltageRequest = 0;
+        pressKey(Qt::Key_Left);   // the end of the range
+        QCOMPARE(int(kit.voltageRequest), 0);
+
+        d->move(150, 260);
+        QTRY_COMPARE(QPoint(settings.voltX, settings.voltY), QPoint(150, 260));
+        trigger(IdDisplayVcc);
+        QVERIFY(!d->isVisible());
+        QCOMPARE(int(stromdlg.open), 0);
+        QVERIFY(!vcc->isChecked());
     }
 };
 
