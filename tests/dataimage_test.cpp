@@ -292,9 +292,9 @@ TEST_F(ImageSource, DumpListsTheImageAndItsMacrosRebuildTheSameBytes)
     EXPECT_NE(dump.find(" holds\n"), std::string::npos) << dump;
     EXPECT_NE(dump.find("# font 1 at 0x0E30: codes 0x41..0x43, cell 3, height 1\n"), std::string::npos) << dump;
     EXPECT_NE(dump.find("# picture 7 at 0x0E4B: 10 x 2\n"), std::string::npos) << dump;
-    EXPECT_NE(dump.find("macro normal 12 ESC \"UL\" 0 0 8 2 0xFF 0x81 ESC \"SB\" 3 0x01 0x02 0x03"), std::string::npos)
-        << dump;
-    EXPECT_NE(dump.find("macro demo 200 \""), std::string::npos) << dump;
+    EXPECT_NE(dump.find("macro normal 12\n    ESC \"UL\" x=0 y=0 width=8 height=2 "), std::string::npos) << dump;
+    EXPECT_NE(dump.find("\n        0xFF 0x81\n    ESC \"SB\" count=3 "), std::string::npos) << dump;
+    EXPECT_NE(dump.find("macro demo 200\n    \"xxx"), std::string::npos) << dump;
 
     // The macro statements of the dump are source again, and give the same bytes.
     std::string again;
@@ -339,7 +339,7 @@ TEST(ImageDump, ToleratesTablesThatPointAnywhere)
     EXPECT_NE(dump.find("# font 1 at 0xFFFE: no FH7 mark"), std::string::npos);
     EXPECT_NE(dump.find("# picture 0 at 0xFFFE: 255 x 255"), std::string::npos);
     EXPECT_NE(dump.find("runs past the end of the image"), std::string::npos);
-    EXPECT_NE(dump.find("macro normal 0 0xFF"), std::string::npos);
+    EXPECT_NE(dump.find("macro normal 0\n    0xFF"), std::string::npos) << dump;
     EXPECT_NE(dump.find("macro demo 255"), std::string::npos);
     EXPECT_EQ(DumpDataImage({}).find("# used length 65535"), 0u);
 }
