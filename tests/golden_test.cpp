@@ -1,7 +1,8 @@
 // Golden pictures from lumetta-render. Every folder under tests/golden is a
-// case: `args` holds the program's options and inputs (run inside the
-// folder, so a case may bring its own input.txt), and the expected outputs
-// it must produce, any of
+// case: `args` holds a line "# what the case shows" and the program's
+// options and inputs (run inside the folder, so a case brings its input,
+// usually a command source input.src), and the expected outputs it must
+// produce, any of
 //   expected.pbm          display memory (--pbm)
 //   expected.png          the window image (--png)
 //   expected-display.png  the display bitmap alone (--display-png)
@@ -81,8 +82,12 @@ class Golden : public ::testing::TestWithParam<std::string> {};
 TEST_P(Golden, MatchesItsExpectedPictures)
 {
     fs::path dir = GoldenDir / GetParam();
-    std::string args = ReadFile(dir / "args");
-    std::replace(args.begin(), args.end(), '\n', ' ');
+    std::istringstream lines(ReadFile(dir / "args"));
+    std::string args, about, line;
+    while (std::getline(lines, line))
+        (line.rfind("# ", 0) == 0 ? about : args) += line.substr(line.rfind("# ", 0) == 0 ? 2 : 0) + " ";
+    ASSERT_FALSE(about.empty()) << dir << "/args needs a line \"# what the case shows\"";
+    SCOPED_TRACE(about);
     std::string tag = "lumetta_golden_" + std::to_string(getpid()) + "_" + GetParam();
     std::vector<std::pair<fs::path, fs::path>> made;   // this run's file, expected file
     std::string cmd = "cd '" + dir.string() + "' && " LUMETTA_RENDER " " + args;
