@@ -14,6 +14,10 @@ cp "$lumetta" ./lumetta
 rm -f lumetta.ini Lumetta.bin
 printf '[Lumetta]\nmodule=6\ncolor=0\nxpos=40\nypos=30\n' > lumetta.ini
 printf '\r\033DS\033TC\000' > all-lit.txt
+# A runtime folder of its own: a simulator running elsewhere under the same
+# user would otherwise take the file over and this one would end at once.
+mkdir -p -m 700 run
+export XDG_RUNTIME_DIR=$PWD/run
 
 display=:$(( 90 + RANDOM % 100 ))
 Xvfb "$display" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
