@@ -9,18 +9,12 @@
 #include "records/extflash.h"
 #include "kit/makro.h"
 #include "tools/dataimage.h"
+#include "tools/fontfile.h"
 #include "tools/source_syntax.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// An error at a line of a file that the source refers to at `where`.
-[[noreturn]] void failIn(const std::string& file, int line, const std::string& where, const std::string& what)
-{
-    SourceFail(SourceAt(file, line), what + " (used at " + where + ")");
-}
-
 
 constexpr uint32_t MaxUsed = ExtFlash::Size - 2;   // room for the checksum
 
@@ -117,103 +111,29 @@ std::vector<uint8_t> readPbm(const fs::path& path, const std::string& where)
     return pic;
 }
 
-// A font in the FH7 format from a glyph file: "height H", optional
-// "cell W", then per character "glyph CODE" and H rows of '#' (ink) and '.'.
-std::vector<uint8_t> readFont(const fs::path& path, const std::string& where)
+// A font in the FH7 format from a glyph file or, for a name ending in .bdf,
+// a BDF font; only the codes first..last.
+std::vector<uint8_t> readFont(const fs::path& path, const std::string& where, long first, long last)
 {
     std::string text;
     if (!ReadWholeFile(path, text))
         SourceFail(where, "cannot read " + path.string());
-    std::string name = path.string();
-    long height = 0, cell = 0;
-    struct Glyph {
-        int line;
-        std::vector<std::string> rows;
-    };
-    std::map<int, Glyph> glyphs;
-    Glyph* open = nullptr;
-    auto close = [&] {
-        if (open && static_cast<long>(open->rows.size()) != height)
-            failIn(name, open->line, where, "the glyph has " + std::to_string(open->rows.size()) + " rows; the font is " +
-                                           std::to_string(height) + " high");
-        open = nullptr;
-    };
-    std::vector<std::string> ls = SourceLines(text);
-    for (size_t i = 0; i < ls.size(); i++) {
-        int line = static_cast<int>(i + 1);
-        std::string l = ls[i];
-        l.erase(l.find_last_not_of(" \t") + 1);
-        if (!l.empty() && l.find_first_not_of("#.") == std::string::npos) {
-            if (!open)
-                failIn(name, line, where, "a row of pixels outside a glyph");
-            if (!open->rows.empty() && l.size() != open->rows[0].size())
-                failIn(name, line, where, "the row is " + std::to_string(l.size()) + " pixels wide, the glyph's first " +
-                                         std::to_string(open->rows[0].size()));
-            if (l.size() > 255)
-                failIn(name, line, where, "a glyph is at most 255 pixels wide");
-            open->rows.push_back(l);
-            continue;
-        }
-        close();
-        if (l.empty() || l[0] == '#')
-            continue;
-        std::string word = l.substr(0, l.find_first_of(" \t"));
-        std::string rest = l.size() > word.size() ? l.substr(l.find_first_not_of(" \t", word.size())) : "";
-        std::string arg = rest.substr(0, rest.find_first_of(" \t"));
-        long v = arg.size() == 3 && arg[0] == '\'' && arg[2] == '\'' ? static_cast<unsigned char>(arg[1]) : SourceNumber(arg);
-        if (word == "height" || word == "cell") {
-            if (v < 1 || v > 255)
-                failIn(name, line, where, word + " needs a number of pixels 1..255");
-            (word == "height" ? height : cell) = v;
-        } else if (word == "glyph") {
-            if (height == 0)
-                failIn(name, line, where, "the font's height must come before the first glyph");
-            if (v < 0 || v > 255)
-                failIn(name, line, where, "glyph needs a character code 0..255 (0x41, 65 or 'A')");
-            if (glyphs.count(v))
-                failIn(name, line, where, "glyph " + arg + " is defined twice (first at line " +
-                                         std::to_string(glyphs[v].line) + ")");
-            open = &glyphs[v];
-            open->line = line;
-        } else {
-            failIn(name, line, where, "unknown line '" + word + "' (expected height, cell, glyph or rows of # and .)");
-        }
+    std::string name = path.string(), ext = path.extension().string();
+    for (char& ch : ext)
+        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    try {
+        GlyphSet font = ext == ".bdf" ? ReadBdf(text, name, static_cast<int>(first), static_cast<int>(last))
+                                      : ReadGlyphFile(text, name);
+        std::erase_if(font.glyphs, [&](const auto& g) { return g.first < first || g.first > last; });
+        if (font.glyphs.empty())
+            SourceFail(name, "the font has no glyphs with codes " + std::to_string(first) + ".." +
+                                 std::to_string(last));
+        return EncodeFh7(font);
+    } catch (const SourceError& e) {
+        if (e.where == name)
+            SourceFail(where, name + ": " + e.what);
+        SourceFail(e.where, e.what + " (used at " + where + ")");
     }
-    close();
-    if (glyphs.empty())
-        SourceFail(where, name + ": the font has no glyphs");
-
-    int first = glyphs.begin()->first, last = glyphs.rbegin()->first;
-    uint32_t dataStart = 16 + 3 * (last - first + 1);
-    std::vector<uint8_t> font(dataStart, 0);
-    std::memcpy(font.data(), "FH7\x01", 4);
-    font[4] = static_cast<uint8_t>(first);
-    font[5] = static_cast<uint8_t>(last);
-    long widest = 0;
-    for (auto& [code, g] : glyphs)
-        widest = std::max<long>(widest, static_cast<long>(g.rows[0].size()));
-    font[6] = static_cast<uint8_t>(cell ? cell : widest);
-    font[7] = static_cast<uint8_t>(height);
-    font[8] = dataStart & 0xFF;
-    font[9] = static_cast<uint8_t>(dataStart >> 8);
-    for (auto& [code, g] : glyphs) {
-        // Offsets past 16 bits only arise in fonts too large for the image,
-        // which the layout refuses.
-        uint32_t offset = static_cast<uint32_t>(font.size()) - dataStart;
-        uint8_t* entry = font.data() + 16 + 3 * (code - first);
-        size_t width = g.rows[0].size(), rowBytes = (width + 7) / 8;
-        entry[0] = static_cast<uint8_t>(width);
-        entry[1] = offset & 0xFF;
-        entry[2] = static_cast<uint8_t>(offset >> 8);
-        for (const std::string& row : g.rows) {
-            size_t base = font.size();
-            font.resize(base + rowBytes, 0);
-            for (size_t x = 0; x < width; x++)
-                if (row[x] == '#')
-                    font[base + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
-        }
-    }
-    return font;
 }
 
 const char* tableName(int table)
@@ -330,9 +250,15 @@ private:
         std::string what = kw.text + " " + std::to_string(n);
         once(what, c);
         fs::path file = fileArg(c);
+        // font NUMBER FILE [FIRST LAST]: only these codes
+        long first = 0, last = 255;
+        if (!picture && c.more()) {
+            first = numberArg(c, "first character code", 0, 255);
+            last = numberArg(c, "last character code", first, 255);
+        }
         noMore(c);
         std::string where = SourceAt(path_, st.line);
-        std::vector<uint8_t> body = picture ? readPbm(file, where) : readFont(file, where);
+        std::vector<uint8_t> body = picture ? readPbm(file, where) : readFont(file, where, first, last);
         putWord((picture ? ExtFlash::PictureTable : ExtFlash::FontTable) + 2 * n, place(body, what, c));
     }
 

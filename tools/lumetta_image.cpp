@@ -8,6 +8,8 @@
 
 #include "tools/cmdsource.h"
 #include "tools/dataimage.h"
+#include "tools/fontfile.h"
+#include "tools/source_syntax.h"
 
 namespace {
 
@@ -15,6 +17,7 @@ const char usage[] =
     "Usage: lumetta-image SOURCE -o OUT.bin\n"
     "       lumetta-image --commands SOURCE -o OUT\n"
     "       lumetta-image --dump IMAGE [--force]\n"
+    "       lumetta-image --glyphs FONT.bdf [-o OUT.txt]\n"
     "Builds a QV Lumetta data image from a source of macros, pictures and fonts\n"
     "(docs/data-image.md), compiles a command source into a command file\n"
     "(docs/command-source.md), or lists the fonts, pictures and macros of an\n"
@@ -24,6 +27,7 @@ const char usage[] =
     "  --commands SOURCE  compile a command source instead of an image source\n"
     "  --dump IMAGE   list IMAGE, macros in the source syntax\n"
     "  --force        list a file that is no data image anyway\n"
+    "  --glyphs FONT.bdf  write a BDF font's codes 0..255 as a glyph file\n"
     "  --help, --version\n"
     "Exit status: 0 done, 1 error in the source or a file, 2 wrong usage.\n";
 
@@ -66,6 +70,27 @@ int write(const std::vector<uint8_t>& image, const std::string& out)
     return 0;
 }
 
+// A BDF font as a glyph file, on standard output without -o.
+int glyphs(const std::string& bdf, const std::string& out)
+{
+    std::string text;
+    if (!ReadWholeFile(bdf, text))
+        return error("cannot read " + bdf);
+    std::string glyphText;
+    try {
+        glyphText = GlyphFileText(ReadBdf(text, bdf), "From " + std::filesystem::path(bdf).filename().string() +
+                                                          " by lumetta-image --glyphs");
+    } catch (const SourceError& e) {
+        std::fprintf(stderr, "%s: %s\n", e.where.c_str(), e.what.c_str());
+        return 1;
+    }
+    if (out.empty()) {
+        std::fputs(glyphText.c_str(), stdout);
+        return 0;
+    }
+    return write(std::vector<uint8_t>(glyphText.begin(), glyphText.end()), out);
+}
+
 int build(const std::string& source, const std::string& out, bool commands)
 {
     std::vector<uint8_t> bytes;
@@ -86,7 +111,7 @@ int build(const std::string& source, const std::string& out, bool commands)
 
 int main(int argc, char** argv)
 {
-    std::string source, out, dumpPath;
+    std::string source, out, dumpPath, bdf;
     bool commands = false, force = false;
     for (int i = 1; i < argc; i++) {
         std::string a = argv[i];
@@ -107,6 +132,8 @@ int main(int argc, char** argv)
             commands = true;
         } else if (a == "--force") {
             force = true;
+        } else if (a == "--glyphs") {
+            bdf = value();
         } else if (a == "--dump") {
             dumpPath = value();
         } else if (a.size() > 1 && a[0] == '-') {
@@ -116,6 +143,11 @@ int main(int argc, char** argv)
         } else {
             source = a;
         }
+    }
+    if (!bdf.empty()) {
+        if (!source.empty() || !dumpPath.empty() || commands)
+            usageError("--glyphs takes only -o (see --help)");
+        return glyphs(bdf, out);
     }
     if (!dumpPath.empty()) {
         if (!source.empty() || !out.empty() || commands)
