@@ -7,6 +7,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
 
 #include "assets/embedded.h"
 #include "graphics/terminal.h"
@@ -681,6 +682,29 @@ TEST_F(BuiltImageRun, EveryTextLayoutsDemoShowsItsPages)
         }
         KitDriverStop();
     }
+}
+
+// The text layouts' pages are shown with whichever character ROM the user
+// chose, so they may only hold characters that mean the same in all three
+// (ROM A has letters where the others have [ \\ ] ^ { | } ~). What a code
+// means is the description beside its glyph in the ROM's source.
+TEST(DefaultImage, PagesMeanTheSameInEveryRom)
+{
+    auto meanings = [](char rom) {
+        std::map<int, std::string> m;
+        std::istringstream in(ReadFile(std::string(LUMETTA_SOURCE_DIR) + "/assets/fonts/rom_" + rom + ".txt"));
+        for (std::string l; std::getline(in, l);)
+            if (l.rfind("glyph 0x", 0) == 0)
+                m[std::stoi(l.substr(8, 2), nullptr, 16)] = l.substr(10);
+        return m;
+    };
+    std::map<int, std::string> a = meanings('a'), b = meanings('b'), c = meanings('c');
+    ASSERT_EQ(a.size(), 256u);
+    for (const fs::directory_entry& e : fs::directory_iterator(fs::path(LUMETTA_SOURCE_DIR) / "assets/image/pages"))
+        for (unsigned char ch : ReadFile(e.path().string()))
+            if (ch != '\n' && ch != '\r')
+                EXPECT_TRUE(a[ch] == b[ch] && b[ch] == c[ch])
+                    << e.path().filename() << ": '" << ch << "' is" << a[ch] << "," << b[ch] << " and" << c[ch];
 }
 
 } // namespace

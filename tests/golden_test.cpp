@@ -118,4 +118,33 @@ INSTANTIATE_TEST_SUITE_P(Cases, Golden, ::testing::ValuesIn(goldenCases()), [](c
     return n;
 });
 
+// The examples gallery: every examples/NAME.src is rendered by the build
+// into the build folder (CMakeLists.txt says for which module); the picture
+// must be examples/NAME.png, which examples/README.md shows.
+class Example : public ::testing::TestWithParam<std::string> {};
+
+std::vector<std::string> examples()
+{
+    std::vector<std::string> names;
+    for (const fs::directory_entry& e : fs::directory_iterator(fs::path(LUMETTA_SOURCE_DIR) / "examples"))
+        if (e.path().extension() == ".src")
+            names.push_back(e.path().stem().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_P(Example, RendersAsItsPicture)
+{
+    fs::path made = fs::path(LUMETTA_BINARY_DIR) / "examples" / (GetParam() + ".png");
+    fs::path want = fs::path(LUMETTA_SOURCE_DIR) / "examples" / (GetParam() + ".png");
+    ASSERT_TRUE(fs::exists(made)) << made << ": no lumetta_example() in CMakeLists.txt renders it";
+    const char* rebaseline = std::getenv("LUMETTA_REBASELINE");
+    if (rebaseline && std::string(rebaseline) == "1")
+        fs::copy_file(made, want, fs::copy_options::overwrite_existing);
+    else
+        EXPECT_EQ(difference(made, want), "") << want;
+}
+
+INSTANTIATE_TEST_SUITE_P(Gallery, Example, ::testing::ValuesIn(examples()));
+
 } // namespace
