@@ -57,3 +57,17 @@ ProgramPaths ProgramPathsFromEnvironment(const std::string& programFolder, const
     }
     return p;
 }
+
+std::string ProgramFolder()
+{
+    std::error_code e;
+    fs::path exe = fs::read_symlink("/proc/self/exe", e);
+    return e ? std::string() : withSeparator(exe.parent_path().string());
+}
+
+std::string DescribePaths(const std::string& programFolder, const ProgramPaths& p, const std::string& socketPath)
+{
+    return "program folder: " + programFolder + "\n" + "installed: " + (p.installed ? "yes" : "no") + "\n" +
+           "settings: " + p.settingsFile + "\n" + "data folder: " + p.dataFolder + "\n" + "instance socket: " +
+           socketPath + "\n";
+}

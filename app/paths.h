@@ -20,3 +20,11 @@ ProgramPaths FindProgramPaths(const std::string& programFolder, const std::strin
 // The same from this process's environment; makes the user's folders of an
 // installed program when they are missing.
 ProgramPaths ProgramPathsFromEnvironment(const std::string& programFolder, const std::string& baseName);
+
+// The folder of the running program, with a trailing separator (from
+// /proc/self/exe, so it needs no window system); empty when unknown.
+std::string ProgramFolder();
+// What `lumetta --paths` prints: one "name: value" line each for the program
+// folder, whether it counts as installed, the settings file, the data folder
+// (Lumetta.bin, preview files) and the instance socket.
+std::string DescribePaths(const std::string& programFolder, const ProgramPaths& p, const std::string& socketPath);

@@ -173,6 +173,9 @@ std::vector<uint8_t> EncodeGif(const Animation& a)
     GifFileType* gif = EGifOpen(&out, writeToVector, &error);
     if (!gif)
         return {};
+    // The loop and frame-delay extensions are GIF89a; many viewers play an
+    // 87a file as a still.
+    EGifSetGifVersion(gif, true);
     ColorMapObject* map = GifMakeMapObject(1 << bits, entries.data());
     bool ok = map && EGifPutScreenDesc(gif, a.width, a.height, bits, 0, map) == GIF_OK;
     GifFreeMapObject(map);

@@ -106,6 +106,9 @@ QAction* MainWindow::addCommand(QMenu* menu, int id, const QString& text, const 
     if (!keys.isEmpty())
         a->setShortcut(QKeySequence(keys));
     a->setCheckable(checkable);
+    // Held by the window too, so that its accelerator works while the menu
+    // bar is hidden (frameless window).
+    addAction(a);
     connect(a, &QAction::triggered, this, [this, id] { command(id); });
     actions[id] = a;
     return a;
@@ -135,6 +138,9 @@ void MainWindow::buildMenus()
     QMenu* help = menuBar()->addMenu("&Help");
     addCommand(help, IdAbout, "&About...", "Ctrl+U");
     topMenus = {file, oled, colour, help};
+
+    tools = menuBar()->addMenu("&Tools");
+    tools->menuAction()->setVisible(false);
     CheckMenuFile();
     CheckMenuModule();
     CheckMenuColor();
@@ -196,6 +202,17 @@ void MainWindow::command(int id)
             SetTitle();
         }
     }
+}
+
+QAction* MainWindow::addToolsItem(const QString& text, const QString& keys, std::function<void()> run)
+{
+    QAction* a = tools->addAction(text);
+    if (!keys.isEmpty())
+        a->setShortcut(QKeySequence(keys));
+    addAction(a);
+    connect(a, &QAction::triggered, this, std::move(run));
+    tools->menuAction()->setVisible(true);
+    return a;
 }
 
 void MainWindow::menuEnable(int id, bool enabled)

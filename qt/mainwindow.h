@@ -8,6 +8,7 @@
 #include <QRect>
 #include <QTimer>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -43,6 +44,10 @@ public:
     void menuEnable(int id, bool enabled);
     void menuEnableTop(int position, bool enabled);
     void menuCheck(int id, bool checked);
+    // Adds an item to the "&Tools" menu, the place for the simulator's own
+    // windows and tools beyond the module's menus. The menu shows once it has
+    // an item. keys may be empty; the returned action can be made checkable.
+    QAction* addToolsItem(const QString& text, const QString& keys, std::function<void()> run);
 
 protected:
     bool event(QEvent* e) override;
@@ -76,6 +81,7 @@ private:
     QString lastOpened;
     std::map<int, QAction*> actions;   // menu command id -> action
     std::vector<QMenu*> topMenus;
+    QMenu* tools = nullptr;
 };
 
 extern MainWindow* mainWindow;

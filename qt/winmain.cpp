@@ -1,20 +1,21 @@
 // lumetta: the desktop simulator.
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QDir>
-#include <QFileInfo>
 #include <QScreen>
 #include <QSocketNotifier>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <unistd.h>
 
+#include "app/paths.h"
 #include "app/startup.h"
 #include "kit/preview.h"
 #include "platform/wmsocket.h"
 #include "qt/instance.h"
+#include "qt/serialport.h"
 #include "kit/kitmain.h"
 #include "kit/oled.h"
 #include "kit/rbuf.h"
@@ -47,6 +48,12 @@ int main(int argc, char** argv)
     // first and ends, before it needs a display.
     std::string baseName = ProgramBaseName(argv[0]);
     std::string socketPath = InstanceSocketPath(baseName);
+    std::string programFolder = ProgramFolder();
+    if (argc == 2 && std::string(argv[1]) == "--paths") {
+        std::fputs(DescribePaths(programFolder, ProgramPathsFromEnvironment(programFolder, baseName), socketPath).c_str(),
+                   stdout);
+        return 0;
+    }
     std::string file = FirstFileArgument(argc, argv);
     if (HandOverToFirstInstance(socketPath, file.empty() ? file : std::filesystem::absolute(file).string()))
         return 0;
@@ -58,26 +65,32 @@ int main(int argc, char** argv)
     cli.setApplicationDescription("QV Lumetta: a simulator for QV OLED display modules.");
     cli.addHelpOption();
     cli.addVersionOption();
+    cli.addOption({"serial", "Open the serial port for host software at start (Tools > Serial Port)."});
+    cli.addOption({"paths", "Print the folders in use (settings, data image, preview files) and end."});
     cli.addPositionalArgument("file", "A command or picture file to load at start.", "[file]");
     cli.process(app);
 
     // Settings and data image live beside the program, named after it, so
-    // that copies of the program keep their own.
-    QString folder = QCoreApplication::applicationDirPath() + QDir::separator();
-    std::string iniPath = (folder + QString::fromStdString(baseName) + ".ini").toLocal8Bit().toStdString();
+    // that copies of the program keep their own; an installed program keeps
+    // them in the user's folders.
+    ProgramPaths paths = ProgramPathsFromEnvironment(programFolder, baseName);
+    const std::string& iniPath = paths.settingsFile;
     GetPrivateProfile(iniPath);
     CorrectPosition(settings.xpos, settings.ypos, 170, 200);
     CoreStart start;
     start.settings = settings;
     // Lumetta.bin beside the program replaces the built-in image; without it
     // the built-in image alone counts.
-    start.imageFile = (folder + "Lumetta.bin").toLocal8Bit().toStdString();
-    start.programFolder = folder.toLocal8Bit().toStdString();
+    start.imageFile = paths.dataFolder + "Lumetta.bin";
+    start.programFolder = paths.dataFolder;
     StartCore(start);
 
     MainWindow window;
     InstanceServer instance(&window);
     instance.listen(socketPath);
+    SerialPortServer serial(&window, baseName);
+    if (settings.serial || cli.isSet("serial"))
+        serial.open();
     window.move(settings.xpos, settings.ypos);
     if (settings.ontop)
         window.setWindowFlag(Qt::WindowStaysOnTopHint);

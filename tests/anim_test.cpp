@@ -52,61 +52,10 @@ Animation threeFrames(int w, int h, uint32_t colour)
     return a;
 }
 
-// The frames of an animated PNG, each as a PNG of its own (its IHDR, the
-// frame's data as IDAT), with their delays.
-std::vector<std::pair<PngPicture, int>> apngFrames(const std::vector<uint8_t>& b)
-{
-    auto be32 = [&b](size_t at) {
-        return static_cast<uint32_t>(b[at]) << 24 | b[at + 1] << 16 | b[at + 2] << 8 | b[at + 3];
-    };
-    std::vector<uint8_t> head(b.begin(), b.begin() + 8), ihdr;
-    std::vector<std::pair<PngPicture, int>> frames;
-    std::vector<uint8_t> data;
-    int delay = 0;
-    auto flush = [&] {
-        if (data.empty())
-            return;
-        std::vector<uint8_t> png = head;
-        png.insert(png.end(), ihdr.begin(), ihdr.end());
-        auto add = [&png](const char* type, const std::vector<uint8_t>& d) {
-            uint32_t n = static_cast<uint32_t>(d.size());
-            for (int s = 24; s >= 0; s -= 8)
-                png.push_back(static_cast<uint8_t>(n >> s));
-            size_t start = png.size();
-            png.insert(png.end(), type, type + 4);
-            png.insert(png.end(), d.begin(), d.end());
-            uint32_t crc = static_cast<uint32_t>(crc32(0, png.data() + start, static_cast<uInt>(png.size() - start)));
-            for (int s = 24; s >= 0; s -= 8)
-                png.push_back(static_cast<uint8_t>(crc >> s));
-        };
-        add("IDAT", data);
-        add("IEND", {});
-        frames.emplace_back(ReadPng(png), delay);
-        data.clear();
-    };
-    for (size_t at = 8; at + 12 <= b.size();) {
-        uint32_t len = be32(at);
-        std::string type(b.begin() + at + 4, b.begin() + at + 8);
-        if (type == "IHDR")
-            ihdr.assign(b.begin() + at, b.begin() + at + 12 + len);
-        if (type == "fcTL") {
-            flush();
-            delay = static_cast<int>(b[at + 28] << 8 | b[at + 29]);
-        }
-        if (type == "IDAT")
-            data.insert(data.end(), b.begin() + at + 8, b.begin() + at + 8 + len);
-        if (type == "fdAT")
-            data.insert(data.end(), b.begin() + at + 12, b.begin() + at + 8 + len);
-        at += 12 + len;
-    }
-    flush();
-    return frames;
-}
-
 TEST(Recording, AnimatedPngHoldsEveryFrameWithItsTime)
 {
     Animation a = threeFrames(16, 4, 0x00F000);
-    auto frames = apngFrames(EncodeApng(a));
+    auto frames = ReadApngFrames(EncodeApng(a));
     ASSERT_EQ(frames.size(), 3u);
     const int delays[] = {300, 300, 600};
     for (size_t i = 0; i < 3; i++) {
@@ -134,6 +83,7 @@ TEST(Recording, AnimatedGifHoldsEveryFrameWithItsTime)
                 for (size_t i = 0; i < f.pixels.size(); i++)
                     f.pixels[i] = static_cast<uint32_t>(i * 40503u) & 0xFFFFFF;
         std::vector<uint8_t> bytes = EncodeGif(a);
+        ASSERT_EQ(std::string(bytes.begin(), bytes.begin() + 6), "GIF89a");
         std::pair<const std::vector<uint8_t>*, size_t> src{&bytes, 0};
         int error = 0;
         GifFileType* gif = DGifOpen(&src, readFromVector, &error);

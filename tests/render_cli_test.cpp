@@ -24,6 +24,7 @@ TEST(RenderCli, UsageErrorsExitWith2AndOneLine)
         "--zoom", "--png", "--display-png", "--png /nonexistent/dir/x.png", "--font D", "--font a", "--font",
         "--image", "--image /nonexistent/image.bin", "--image /", "--bytes 1b",
         "--pbm x.pbm --image /etc/hostname", "--decode", "--decode /nonexistent", "--decode-bytes 1",
+        "--record", "--record-window",
     };
     for (const char* args : bad) {
         CliResult r = render(args);
@@ -246,6 +247,52 @@ TEST(RenderCli, DecodeGivesSourceThatCompilesBack)
     WriteFile(src, d.out);
     ASSERT_EQ(RunCli(LUMETTA_IMAGE, "--commands " + src + " -o " + back).status, 0);
     EXPECT_EQ(ReadFile(back), bytes);
+}
+
+// Three macros fill three different areas; ESC M A 1 3 5 shows them in turn,
+// (the cursor hidden first, or its blinking would add frames)
+// one every 5 ticks. Over 22 ticks the display changes at 0.5, 1.0, 1.5 and
+// 2.0 s: five frames, each equal to lumetta-render's display at its tick.
+TEST(RenderCli, RecordingHasAFrameForEveryChangeOfATimedSequence)
+{
+    std::filesystem::path dir = TestTempPath("rec");
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "src.lis") << "macro normal 1 ESC \"DL\" ESC \"RS\" 0 0 9 9\n"
+                                      "macro normal 2 ESC \"DL\" ESC \"RS\" 20 5 40 30\n"
+                                      "macro normal 3 ESC \"DL\" ESC \"RS\" 100 0 127 63\n";
+    std::vector<uint8_t> img;
+    std::string err;
+    ASSERT_TRUE(BuildDataImage((dir / "src.lis").string(), img, err)) << err;
+    std::string image = (dir / "img.bin").string();
+    WriteFile(image, std::string(img.begin(), img.end()));
+    std::string common = "--module PNL-G2 --image " + image + " --bytes '1b 54 43 00 1b 4d 41 01 03 05' ";
+    std::string apng = (dir / "rec.png").string();
+
+    ASSERT_EQ(render(common + "--ticks 22 --record " + apng).status, 0);
+    auto frames = ReadApngFrames(ReadFileBytes(apng));
+    ASSERT_EQ(frames.size(), 5u);
+    const int startTick[] = {0, 5, 10, 15, 20}, lastsMs[] = {500, 500, 500, 500, 200};
+    for (size_t i = 0; i < frames.size(); i++) {
+        std::string still = (dir / "still.png").string();
+        ASSERT_EQ(render(common + "--ticks " + std::to_string(startTick[i]) + " --display-png " + still).status, 0);
+        PngPicture want = ReadPng(ReadFileBytes(still));
+        EXPECT_EQ(frames[i].first.width, 128) << i;
+        EXPECT_EQ(frames[i].first.pixels, want.pixels) << i;
+        EXPECT_EQ(frames[i].second, lastsMs[i]) << i;
+    }
+
+    // A display that never changes gives one frame; --record-window records
+    // the window image.
+    ASSERT_EQ(render("--module PNL-G2 --bytes '1b 54 43 00' --ticks 10 --record " + apng).status, 0);
+    EXPECT_EQ(ReadApngFrames(ReadFileBytes(apng)).size(), 1u);
+    std::string window = (dir / "window.png").string();
+    ASSERT_EQ(render(common + "--ticks 3 --record-window --record " + apng + " --png " + window).status, 0);
+    EXPECT_EQ(ReadApngFrames(ReadFileBytes(apng)).at(0).first.pixels, ReadPng(ReadFileBytes(window)).pixels);
+    std::string gif = (dir / "rec.gif").string();
+    ASSERT_EQ(render(common + "--ticks 6 --record " + gif).status, 0);
+    EXPECT_EQ(ReadFile(gif).rfind("GIF89a", 0), 0u);
+    EXPECT_EQ(render("--record-window --pbm " + (dir / "x.pbm").string()).status, 2);
+    std::filesystem::remove_all(dir);
 }
 
 } // namespace

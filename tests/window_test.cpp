@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QKeyEvent>
+#include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -159,6 +160,23 @@ private slots:
         QTest::keyClick(window.get(), Qt::Key_H, Qt::AltModifier);
         QTRY_COMPARE_WITH_TIMEOUT(window->centralWidget()->size(), QSize(316, 145), 5000);
         QTRY_COMPARE(window->windowTitle(), QString("PNL-T1-LGA"));
+    }
+
+    // "&Tools" follows "&Help" and shows only once an item is added.
+    void toolsMenuShowsWithItsFirstItem()
+    {
+        startWith(6, 0);
+        QList<QAction*> bar = window->menuBar()->actions();
+        QCOMPARE(bar.size(), 5);
+        QCOMPARE(bar[3]->text(), QString("&Help"));
+        QCOMPARE(bar[4]->text(), QString("&Tools"));
+        QVERIFY(!bar[4]->isVisible());
+        int runs = 0;
+        QAction* a = window->addToolsItem("Probe", "Ctrl+F12", [&runs] { runs++; });
+        QVERIFY(bar[4]->isVisible());
+        QCOMPARE(bar[4]->menu()->actions(), QList<QAction*>{a});
+        a->trigger();
+        QCOMPARE(runs, 1);
     }
 };
 

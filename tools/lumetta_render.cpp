@@ -13,6 +13,7 @@
 #include "tools/hexbytes.h"
 #include "tools/render_extras.h"
 #include "kit/kitdriver.h"
+#include "platform/anim.h"
 #include "platform/host_headless.h"
 #include "platform/png.h"
 #include "records/catalogue.h"
@@ -25,8 +26,8 @@ namespace {
 const char usage[] =
     "Usage: lumetta-render [--module M] [--font F] [--image FILE [--force]] [--ticks N]\n"
     "                      [--pbm OUT] [--png OUT] [--display-png OUT] [--trace OUT]\n"
-    "                      [--color C] [--zoom Z] [--grey] [--hide-cursor]\n"
-    "                      [--bytes HEX | --source SRC | FILE]...\n"
+    "                      [--record OUT [--record-window]] [--color C] [--zoom Z] [--grey]\n"
+    "                      [--hide-cursor] [--bytes HEX | --source SRC | FILE]...\n"
     "       lumetta-render --decode FILE | --decode-bytes HEX\n"
     "       lumetta-render --list-modules\n"
     "Runs command files and bytes through the QV Lumetta firmware emulation and\n"
@@ -56,6 +57,9 @@ const char usage[] =
     "  --color C      module colour: yellow, white, blue, red, green or 0..4 (default yellow)\n"
     "  --zoom Z       window zoom 1 or 2 (default 1)\n"
     "  --grey         grey mode on: grey pictures (ESC U G, ESC U T) are drawn\n"
+    "  --record OUT   record the display over the --ticks: a frame after all inputs and one\n"
+    "                 whenever a tick changed it; animated GIF (.gif) or animated PNG (else)\n"
+    "  --record-window  record the window image instead of the display\n"
     "  FILE           a command or picture file, loaded as if opened from the menu\n"
     "  --help, --version\n"
     "Inputs run in command-line order; the interpreter runs until idle after each.\n"
@@ -127,13 +131,33 @@ void writePbm(const std::string& path)
         fail("cannot write " + path);
 }
 
+// The picture after all inputs, then one look after every tick: frames only
+// where it changed, so a still display gives a single frame.
+void record(const std::string& path, long ticks, bool window)
+{
+    Animation a;
+    auto look = [&](int64_t ms) {
+        RgbImage img = window ? windowImage() : displayImage();
+        AnimLook(a, img.width, img.height, img.pixels, ms);
+    };
+    look(0);
+    for (long t = 1; t <= ticks; t++) {
+        KitDriverTicks(1);
+        look(t * 100);
+    }
+    AnimFinish(a, ticks * 100);
+    if (!WriteAnimation(path, a))
+        fail("cannot write " + path);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     std::vector<Input> inputs;
-    std::string pbm, png, displayPng, image, tracePath;
+    std::string pbm, png, displayPng, image, recording, tracePath;
     long ticks = 0;
+    bool recordWindow = false;
     Settings chosen;
     bool hideCursor = false, force = false;
     int status = 0;
@@ -214,6 +238,10 @@ int main(int argc, char** argv)
             chosen.zoomWindow = z[0] - '0';
         } else if (a == "--grey") {
             chosen.greymode = 1;
+        } else if (a == "--record") {
+            recording = value();
+        } else if (a == "--record-window") {
+            recordWindow = true;
         } else if (a == "--image") {
             image = value();
         } else if (a.size() > 1 && a[0] == '-') {
@@ -225,10 +253,13 @@ int main(int argc, char** argv)
             inputs.push_back({true, a});
         }
     }
-    if (pbm.empty() && png.empty() && displayPng.empty() && tracePath.empty())
-        fail("nothing to write: give --pbm, --png, --display-png or --trace (see --help)");
+    if (pbm.empty() && png.empty() && displayPng.empty() && tracePath.empty() && recording.empty())
+        fail("nothing to write: give --pbm, --png, --display-png, --record or --trace (see --help)");
     if (std::string why; !image.empty() && !force && !ImageFileOk(image, why))
         fail(image + " is no data image: " + why + " (--force takes it anyway)");
+
+    if (recordWindow && recording.empty())
+        fail("--record-window needs --record OUT");
 
     headlessHost.echoErrors = true;
     CoreStart start;
@@ -253,7 +284,10 @@ int main(int argc, char** argv)
         if (headlessHost.errors.size() > errors)
             status = 1;   // the picture's error is on stderr already
     }
-    KitDriverTicks(static_cast<int>(ticks));
+    if (!recording.empty())
+        record(recording, ticks, recordWindow);
+    else
+        KitDriverTicks(static_cast<int>(ticks));
     KitDriverStop();
     if (!tracePath.empty() && !TraceWrite(tracePath))
         fail("cannot write " + tracePath);
