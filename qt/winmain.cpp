@@ -15,6 +15,7 @@
 #include "kit/preview.h"
 #include "platform/wmsocket.h"
 #include "qt/instance.h"
+#include "qt/monitor.h"
 #include "qt/serialport.h"
 #include "kit/kitmain.h"
 #include "kit/oled.h"
@@ -89,6 +90,7 @@ int main(int argc, char** argv)
     InstanceServer instance(&window);
     instance.listen(socketPath);
     SerialPortServer serial(&window, baseName);
+    CommandMonitor monitor(&window);
     if (settings.serial || cli.isSet("serial"))
         serial.open();
     window.move(settings.xpos, settings.ypos);
