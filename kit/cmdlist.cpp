@@ -1,5 +1,6 @@
 #include "kit/cmdlist.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -175,7 +176,7 @@ private:
             return;
         }
         char group = fold(p_[i_++]);
-        if (std::string("DGMRSTUXZ").find(group) == std::string::npos || group == 0) {
+        if (std::string("DGMRSTUXZ").find(group) == std::string::npos) {
             letters(start);
             note_ = "no command: the terminal prints " +
                     (printable(static_cast<uint8_t>(group)) ? std::string(1, group) : std::string("this byte"));

@@ -84,6 +84,8 @@ TEST(Bdf, BadInputNamesTheLine)
         {bdf("STARTCHAR a\nBBX 1 1 0 0\nBITMAP\n80\nENDCHAR\n"), "t.bdf:11: the glyph that begins at line 7 has no ENCODING"},
         {bdf("STARTCHAR a\nSTARTCHAR b\n"), "t.bdf:8: STARTCHAR inside a glyph"},
         {bdf("ENCODING 3\n"), "t.bdf:7: ENCODING outside a glyph"},
+        {bdf("STARTCHAR a\nENCODING 65\nBBX 1 2 0 0\nBITMA\n80\nENDCHAR\n"),
+         "t.bdf:12: the glyph that begins at line 7 has 0 bitmap rows; its BBX says 2"},
         {bdf(glyph('A', "x", "1 1 0 0", "80\n")), "t.bdf:10: 'x' is not a number"},
         {bdf(glyph('A', "1", "1 1", "80\n")), "t.bdf:11: BBX has too few numbers"},
         {bdf(glyph('A', "1", "1 -1 0 0", "")), "t.bdf:11: BBX needs a width and a height"},

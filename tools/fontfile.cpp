@@ -192,6 +192,9 @@ private:
             requireGlyph(k);
             if (!glyph_.encoded)
                 fail("the glyph that begins at line " + std::to_string(glyph_.line) + " has no ENCODING");
+            if (static_cast<long>(glyph_.hexRows.size()) != glyph_.h)
+                fail("the glyph that begins at line " + std::to_string(glyph_.line) + " has " +
+                     std::to_string(glyph_.hexRows.size()) + " bitmap rows; its BBX says " + std::to_string(glyph_.h));
             glyphs_.push_back(glyph_);
             inGlyph_ = false;
         } else if (k == "ENDFONT") {
