@@ -88,7 +88,7 @@ SerialServed SerialServe()
             return result;
         if (kit.demoState != 0)
             StopDemo();
-        blk2Rbuf(buf, n);
+        blk2Rbuf(buf, n, TraceProgram);
         result = SerialServed::Moved;
     }
 }

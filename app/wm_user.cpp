@@ -86,7 +86,7 @@ uint32_t WmUserMessage(const WmRecord& r)
             StopDemo();
         int n = static_cast<int>(r.msg - WmRawBytes);
         wlParam2buf(bytes, n, r.wParam, r.lParam);
-        blk2Rbuf(bytes, n);
+        blk2Rbuf(bytes, n, TraceProgram);
     } else if (r.msg == WmMarker) {
         if (r.wParam == 0) {
             std::memset(wmUser.handOver, 0, sizeof wmUser.handOver);

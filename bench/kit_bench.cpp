@@ -7,7 +7,9 @@
 
 #include "bench/bench_setup.h"
 #include "graphics/bereich.h"
+#include "kit/cmdlist.h"
 #include "kit/kitdriver.h"
+#include "records/trace.h"
 
 namespace {
 
@@ -41,19 +43,29 @@ void BM_BereichUnaligned(benchmark::State& state)
 }
 BENCHMARK(BM_BereichUnaligned);
 
-// ESC G V n draws nothing: pure fetch and decode speed.
+// ESC G V n draws nothing: pure fetch and decode speed. With argument 1 the
+// command monitor collects every command (and the entries are taken and
+// listed, as the monitor's window does); with 0 it is closed, which must
+// cost nothing measurable.
 void BM_DecodePenMode(benchmark::State& state)
 {
     startModule(6);
+    bool traced = state.range(0) != 0;
+    TraceEnable(traced);
     std::string stream;
     while (stream.size() < 64 * 1024)
         stream += std::string("\x1bGV") + static_cast<char>(stream.size() & 7);
-    for (auto _ : state)
+    for (auto _ : state) {
         KitDriverInput(stream);
+        if (traced)
+            for (const TraceEntry& e : TraceTake())
+                benchmark::DoNotOptimize(FormatTraceEntry(e));
+    }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(stream.size()));
     KitDriverStop();
+    TraceEnable(false);
 }
-BENCHMARK(BM_DecodePenMode)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_DecodePenMode)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // 93,184 bytes of ESC R I over random areas of PNL-G2. Real time: the
 // interpreter runs on its own thread.

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "graphics/bereich.h"
 #include "platform/host.h"
+#include "records/trace.h"
 
 BildImport bildImport;
 
@@ -134,6 +136,8 @@ int layeredGrey(uint8_t* cmd)
 
 void showerror(const char* text)
 {
+    if (Tracing())
+        TraceWarning(std::string("picture refused: ") + text);
     Host_ShowError(text);
 }
 

@@ -43,21 +43,42 @@ const uint8_t* RomFont(char letter)
     return fonts.roms[i];
 }
 
-void SetFont(int n, FontRec* rec)
+namespace {
+
+// Font n's bytes and how many there are up to the end of their block, or
+// null when there is no such font.
+const uint8_t* fontBytes(int n, uint32_t& size)
 {
-    n &= 15;
-    rec->number = static_cast<uint8_t>(n);
     const uint8_t* base = fonts.rom;
-    uint32_t size = RomFontSize;
+    size = RomFontSize;
     if (n != 0) {
         uint32_t off = flash.image[2 * n] | flash.image[2 * n + 1] << 8;
         if (off == 0xFFFF)
-            return;
+            return nullptr;
         base = flash.image + off;
         size = ExtFlash::Size - off;
     }
     // A header cut off by the end of the image is no font either.
     if (!base || size < HeaderSize || std::memcmp(base, "FH7", 3) != 0)
+        return nullptr;
+    return base;
+}
+
+} // namespace
+
+bool FontExists(int n)
+{
+    uint32_t size;
+    return fontBytes(n & 15, size) != nullptr;
+}
+
+void SetFont(int n, FontRec* rec)
+{
+    n &= 15;
+    rec->number = static_cast<uint8_t>(n);
+    uint32_t size;
+    const uint8_t* base = fontBytes(n, size);
+    if (!base)
         return;
     rec->first = base[4];
     rec->last = base[5];

@@ -52,6 +52,9 @@ void InitFonts();
 const uint8_t* RomFont(char letter);
 
 void SetFont(int n, FontRec* rec);
+// Whether font n (0..15) can be selected: the built-in one, or an FH7 font
+// in the data image.
+bool FontExists(int n);
 void SetGrafikFont(int n);
 // Font 0 becomes the character ROM of the settings on the text module and
 // ROM C on the graphic modules; the terminal font record takes it.

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "records/catalogue.h"
 #include "graphics/bereich.h"
 #include "graphics/bild.h"
 #include "graphics/bitmap.h"
+#include "graphics/font.h"
 #include "graphics/gerade.h"
 #include "graphics/string.h"
 #include "graphics/terminal.h"
@@ -15,6 +17,7 @@
 #include "kit/rbuf.h"
 #include "module/vex.h"
 #include "records/settings.h"
+#include "records/trace.h"
 #include "render/winbitmap.h"
 
 GreyLayers greyLayers;
@@ -106,10 +109,26 @@ void outputAttribute(uint8_t op, OutAttr& a)
     }
 }
 
+// Text that draws nothing, or in another font than the one chosen, since
+// the data image lacks the font: the most common surprise with graphic text.
+void warnAboutFont()
+{
+    const FontRec& f = fonts.grafik;
+    std::string n = std::to_string(f.number);
+    if (!f.base)
+        TraceWarning("text with no graphic font: font " + n +
+                     " is not in the data image (the built-in image has no fonts), so nothing is drawn; ESC Z F 0 "
+                     "selects the built-in 6x8 font, or use a data image with fonts (docs/fonts.md)");
+    else if (!FontExists(f.number))
+        TraceWarning("font " + n + " is not in the data image: the text uses the font selected before it");
+}
+
 void text(char alignment)
 {
     WaitXYstart();
     String2Ram(WaitDat);
+    if (Tracing())
+        warnAboutFont();
     StringOut(alignment);
 }
 
@@ -229,7 +248,7 @@ void pictureStreamBlock()
     if (kit.picStreamLen > 0 && kit.picStreamPos == kit.picStreamLen) {
         int size = loadbild(rbuf.fileBuf, kit.picStreamLen, 0, 0, rbuf.cmdBuf, settings.greymode);
         if (size > 0)
-            blk2Rbuf(rbuf.cmdBuf, size);
+            blk2Rbuf(rbuf.cmdBuf, size, TracePicture);
         kit.picStreamLen = 0;
     } else if (kit.picStreamLen > 0 && kit.picStreamPos > kit.picStreamLen) {
         kit.picStreamLen = 0;

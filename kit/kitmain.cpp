@@ -17,6 +17,7 @@
 #include "platform/commandids.h"
 #include "platform/host.h"
 #include "records/settings.h"
+#include "records/trace.h"
 #include "render/winbitmap.h"
 
 Kit kit;
@@ -112,6 +113,8 @@ void startPowerOnMacro()
 
 void restart()
 {
+    if (Tracing())
+        TraceCommandEnd();   // a command cut short by the restart
     if (kit.request == 2) {
         NewOled(1);
         int32_t running = 2;
@@ -151,6 +154,7 @@ void initKitVar()
 
 void KitLoop(void*)
 {
+    TraceInterpreterThread();
     while (!kit.quit) {
         restart();
         startPowerOnMacro();
@@ -165,17 +169,23 @@ void KitLoop(void*)
                 }
                 if (GetDat())
                     break;
+                if (Tracing())
+                    TraceIdle();
                 KitIdle(atRest);
             }
             if (KitStopping())
                 break;
             if (kit.cur != ESC) {
                 TerminalOut(kit.cur, kit.demoState != 0);
+                if (Tracing())
+                    TraceTextEnd();
                 continue;
             }
             TermCursorOff();
             KitCommand(WaitBuchst());
             TermCursorOn();
+            if (Tracing())
+                TraceCommandEnd();
         }
     }
 }
@@ -192,14 +202,18 @@ int GetDat()
         if (!kitSync.syncDriver)
             std::this_thread::yield();
     }
-    if (makro.depth > 0) {
+    if (uint8_t depth = makro.depth; depth > 0) {
         if (kitSync.syncDriver && ++kitSync.macroBytes > kitSync.maxMacroBytes)
             KitIdle(false);
         kit.cur = GetMakroDat();
+        if (Tracing())
+            TraceByte(kit.cur, MakroTraceSource(depth));
         return 1;
     }
     if (RbufHasData()) {
         kit.cur = getRbuf();
+        if (Tracing())
+            TraceByte(kit.cur, {RbufLastSource(), 0});
         kitSync.busyPasses = 0;   // input is progress: however long, it runs to its end
         return 1;
     }
@@ -226,16 +240,32 @@ uint8_t WaitByte()
     return WaitDat();
 }
 
+namespace {
+
+// A coordinate clamped to the last column or row.
+int32_t coordinate(const char* name, int32_t last)
+{
+    uint8_t v = WaitDat();
+    if (v <= last)
+        return v;
+    if (Tracing())
+        TraceWarning(std::string(name) + " " + std::to_string(v) + " is beyond the display: clamped to " +
+                     std::to_string(last));
+    return last;
+}
+
+} // namespace
+
 void WaitXYstart()
 {
-    disp.akt.x1 = std::min<int32_t>(WaitDat(), disp.lastCol);
-    disp.akt.y1 = std::min<int32_t>(WaitDat(), disp.lastRow);
+    disp.akt.x1 = coordinate("x", disp.lastCol);
+    disp.akt.y1 = coordinate("y", disp.lastRow);
 }
 
 void WaitXYend()
 {
-    disp.akt.x2 = std::min<int32_t>(WaitDat(), disp.lastCol);
-    disp.akt.y2 = std::min<int32_t>(WaitDat(), disp.lastRow);
+    disp.akt.x2 = coordinate("x", disp.lastCol);
+    disp.akt.y2 = coordinate("y", disp.lastRow);
 }
 
 void WaitXYecken()
@@ -268,6 +298,7 @@ void countDown(std::atomic<uint8_t>& t)
 
 void Kit100msInterrupt()
 {
+    trace.tick++;
     if (kit.tickEnable) {
         countDown(kit.blinkTimer);
         countDown(makro.autoTimer);
@@ -347,7 +378,7 @@ void putTbuf(uint8_t b)
 {
     StopDemo();
     term.cursorVisible = 1;
-    putRbuf(b);
+    putRbuf(b, TraceKeys);
 }
 
 void KitTimer()

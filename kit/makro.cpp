@@ -1,5 +1,7 @@
 #include "kit/makro.h"
 
+#include "kit/cmdlist.h"
+
 #include "records/extflash.h"
 
 Makro makro;
@@ -19,19 +21,43 @@ void MakroReset()
     makro.procEnabled = 1;
 }
 
+namespace {
+
+TraceSource sourceOf(int table, int n)
+{
+    uint8_t kind = table == MacroTablePowerOn ? TraceMacroPowerOn : table == MacroTableDemo ? TraceMacroDemo
+                                                                                           : TraceMacroNormal;
+    return {kind, static_cast<uint8_t>(n)};
+}
+
+} // namespace
+
+TraceSource MakroTraceSource(int depth)
+{
+    return sourceOf(makro.name[depth - 1].table, makro.name[depth - 1].n);
+}
+
 int MakroInit(int table, int n)
 {
-    if (makro.depth == Makro::MaxDepth)
+    if (makro.depth == Makro::MaxDepth) {
+        if (Tracing())
+            TraceWarning(TraceSourceName(sourceOf(table, n & 0xFF)) +
+                         " is not started: 8 macros are running inside each other, the most there can be");
         return 0;
+    }
     ReadFlashStart(table + 4 * (n & 0xFF));
     uint32_t off = ReadFlashNext();
     off |= ReadFlashNext() << 8;
     uint32_t len = ReadFlashNext();
     len |= ReadFlashNext() << 8;
-    if (len == 0 || len == 0xFFFF)
+    if (len == 0 || len == 0xFFFF) {
+        if (Tracing())
+            TraceWarning(TraceSourceName(sourceOf(table, n & 0xFF)) + " does not exist in the data image");
         return 0;
+    }
     if (makro.depth > 0)
         makro.stack[makro.depth - 1] = {makro.readOffset, makro.remaining};
+    makro.name[makro.depth] = {table, static_cast<uint8_t>(n)};
     makro.depth++;
     makro.readOffset = off;
     makro.remaining = len;

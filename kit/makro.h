@@ -35,6 +35,11 @@ struct Makro {
     struct {
         uint32_t readOffset, remaining;
     } stack[MaxDepth - 1] = {};
+    // Which macro each depth reads, for the command monitor.
+    struct {
+        int table;
+        uint8_t n;
+    } name[MaxDepth] = {};
 
     std::atomic<uint8_t> autoMode{KindOff};   // stopped by input from the user interface
     uint8_t autoCur = 0, autoLow = 0, autoHigh = 0, autoInterval = 0;
@@ -45,6 +50,11 @@ struct Makro {
 };
 
 extern Makro makro;
+
+#include "records/trace.h"
+
+// Where the macro read at `depth` (1..8) comes from, for the command monitor.
+TraceSource MakroTraceSource(int depth);
 
 // Ends every macro and timed sequence (interpreter restart).
 void MakroReset();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "kit/kitmain.h"
 #include "module/vex.h"
@@ -27,13 +28,23 @@ uint32_t room()
     return N - 1 - used();
 }
 
-// Caller holds appendLock.
-void ringWrite(const uint8_t* p, uint32_t n)
+// Caller holds appendLock. `sources` holds a source per byte, or is null
+// when all came from `source`.
+void ringWrite(const uint8_t* p, uint32_t n, TraceSourceKind source, const uint8_t* sources = nullptr)
 {
     uint32_t w = rbuf.wr.load(std::memory_order_relaxed);
     uint32_t first = std::min(n, N - w);
     std::memcpy(rbuf.ring + w, p, first);
     std::memcpy(rbuf.ring, p + first, n - first);
+    if (Tracing()) {
+        if (sources) {
+            std::memcpy(rbuf.ringSource + w, sources, first);
+            std::memcpy(rbuf.ringSource, sources + first, n - first);
+        } else {
+            std::memset(rbuf.ringSource + w, source, first);
+            std::memset(rbuf.ringSource, source, n - first);
+        }
+    }
     rbuf.wr.store((w + n) % N, std::memory_order_release);
 }
 
@@ -41,8 +52,9 @@ void ringWrite(const uint8_t* p, uint32_t n)
 void drainOverflow()
 {
     uint32_t n = std::min<size_t>(room(), rbuf.overflow.size());
-    ringWrite(rbuf.overflow.data(), n);
+    ringWrite(rbuf.overflow.data(), n, TraceInput, rbuf.overflowSource.data());
     rbuf.overflow.erase(rbuf.overflow.begin(), rbuf.overflow.begin() + n);
+    rbuf.overflowSource.erase(rbuf.overflowSource.begin(), rbuf.overflowSource.begin() + n);
     rbuf.hasOverflow = !rbuf.overflow.empty();
 }
 
@@ -52,6 +64,7 @@ void RbufReset()
 {
     std::lock_guard<std::mutex> l(rbuf.appendLock);
     rbuf.overflow.clear();
+    rbuf.overflowSource.clear();
     rbuf.hasOverflow = false;
     rbuf.rd.store(0);
     rbuf.wr.store(0);
@@ -82,7 +95,12 @@ uint8_t getRbuf()
     return b;
 }
 
-void blk2Rbuf(const uint8_t* p, long n)
+TraceSourceKind RbufLastSource()
+{
+    return static_cast<TraceSourceKind>(rbuf.ringSource[(rbuf.rd.load(std::memory_order_relaxed) + N - 1) % N]);
+}
+
+void blk2Rbuf(const uint8_t* p, long n, TraceSourceKind source)
 {
     if (n <= 0)
         return;
@@ -91,19 +109,20 @@ void blk2Rbuf(const uint8_t* p, long n)
         uint32_t direct = 0;
         if (rbuf.overflow.empty()) {
             direct = static_cast<uint32_t>(std::min<long>(n, room()));
-            ringWrite(p, direct);
+            ringWrite(p, direct, source);
         }
         if (direct < static_cast<unsigned long>(n)) {
             rbuf.overflow.insert(rbuf.overflow.end(), p + direct, p + n);
+            rbuf.overflowSource.insert(rbuf.overflowSource.end(), n - direct, source);
             rbuf.hasOverflow = true;
         }
     }
     KitWake();
 }
 
-void putRbuf(uint8_t b)
+void putRbuf(uint8_t b, TraceSourceKind source)
 {
-    blk2Rbuf(&b, 1);
+    blk2Rbuf(&b, 1, source);
 }
 
 namespace {
@@ -154,9 +173,9 @@ bool File2Rbuf()
                     closePending();
                     break;
                 }
-                ringWrite(rbuf.chunk, n);
+                ringWrite(rbuf.chunk, n, TraceFile);
             } else {
-                ringWrite(rbuf.pendingMem, n);
+                ringWrite(rbuf.pendingMem, n, TraceFile);
                 rbuf.pendingMem += n;
             }
         }
@@ -210,8 +229,12 @@ void FileOrBild2buffer(char* path, int x, int y)
             pendMemory(rbuf.cmdBuf, size);
         return;
     }
-    if (size == 0)
+    if (size == 0) {
+        if (n > 0 && rbuf.fileBuf[0] == 0x1B && Tracing())
+            TraceWarning(std::string(path) + " begins with ESC and is therefore not run; begin it with another byte "
+                                             "(CR, say)");
         return;
+    }
     FILE* stream = std::fopen(path, "rb");
     if (!stream)
         return;

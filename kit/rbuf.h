@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "graphics/bitmap.h"
+#include "records/trace.h"
 
 struct Rbuf {
     static constexpr uint32_t RingSize = 0x14000;     // 81,920
@@ -18,11 +19,14 @@ struct Rbuf {
     // The ring has one reader (the interpreter) and writers on both threads.
     // Writers serialise on appendLock; the reader needs no lock.
     uint8_t ring[RingSize];
+    // Where each byte came from (a TraceSourceKind), kept while tracing.
+    uint8_t ringSource[RingSize];
     std::atomic<uint32_t> wr{0}, rd{0};
     std::mutex appendLock;
     // Input that found the ring full waits here, in order, instead of
     // overwriting bytes not yet read.
     std::vector<uint8_t> overflow;
+    std::vector<uint8_t> overflowSource;
     std::atomic<bool> hasOverflow{false};
 
     // Pending stream: a file or memory block that the timer moves into the
@@ -46,9 +50,11 @@ bool RbufHasData();
 // How many more bytes fit the ring now; 0 while input waits for room.
 uint32_t RbufRoom();
 
-void putRbuf(uint8_t b);
+void putRbuf(uint8_t b, TraceSourceKind source = TraceInput);
 uint8_t getRbuf();
-void blk2Rbuf(const uint8_t* p, long n);
+// Where the byte that getRbuf returned last came from.
+TraceSourceKind RbufLastSource();
+void blk2Rbuf(const uint8_t* p, long n, TraceSourceKind source = TraceInput);
 
 void Ram2buffer(const uint8_t* p, long n);
 // Moves as much of the pending stream into the ring as there is room for;

@@ -16,6 +16,7 @@
 #include "module/ftdi.h"
 #include "platform/wmsocket.h"
 #include "qt/instance.h"
+#include "qt/monitor.h"
 #include "qt/recorder.h"
 #include "qt/serialport.h"
 #include "kit/kitmain.h"
@@ -131,6 +132,7 @@ int main(int argc, char** argv)
     InstanceServer instance(&window);
     instance.listen(socketPath);
     SerialPortServer serial(&window, baseName);
+    CommandMonitor monitor(&window);
     if (settings.serial || cli.isSet("serial"))
         serial.open();
     Recorder recorder(&window);

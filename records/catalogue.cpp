@@ -1,5 +1,8 @@
 #include "records/catalogue.h"
 
+#include <cctype>
+#include <cstring>
+
 // The photographs and the round mask, built by tools/photogen.cpp.
 extern const EmbeddedBlob photoT1, photoG1, photoG2, photoG3, photoG4, photoG5, photoG6, photoG7, photoG8, photoG9,
     photoG10, photoG11, photoG12, roundMask128;
@@ -28,14 +31,34 @@ const ModuleEntry moduleCatalogue[ModuleCount] = {
 
 Oled oled;
 
+namespace {
+
+bool sameIgnoringCase(const std::string& a, const char* b)
+{
+    size_t n = std::strlen(b);
+    if (a.size() != n)
+        return false;
+    for (size_t i = 0; i < n; i++)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+} // namespace
+
 int ModuleIndexFromName(const std::string& s)
 {
     if (!s.empty() && s.find_first_not_of("0123456789") == std::string::npos && s.size() <= 2) {
         int i = std::stoi(s);
         return i < ModuleCount ? i : -1;
     }
-    for (int i = TextLayouts; i < ModuleCount; i++)
-        if (s == moduleCatalogue[i].name)
+    // The layouts by their menu text; a module by its name, the text module
+    // as its first layout.
+    for (int i = 0; i < TextLayouts; i++)
+        if (sameIgnoringCase(s, moduleCatalogue[i].menuText))
+            return i;
+    for (int i = 0; i < ModuleCount; i++)
+        if (sameIgnoringCase(s, moduleCatalogue[i].name))
             return i;
     return -1;
 }

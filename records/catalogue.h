@@ -45,8 +45,9 @@ struct Oled {
 
 extern Oled oled;
 
-// Index from a command-line name: "0".."16" or a module name such as
-// "PNL-G2"; -1 when it names no module.
+// Index from a command-line name, in any case: "0".."16", a text layout
+// ("3x20 Top") or a module name ("PNL-G2"; "PNL-T1" is its 4x20 layout);
+// -1 when it names no module.
 int ModuleIndexFromName(const std::string& s);
 
 // The "&OLED" menu item of a catalogue entry: label, tab, accelerator.

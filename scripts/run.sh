@@ -9,6 +9,7 @@ if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec build/lumetta "$@"
 fi
 mkdir -p out
-build/lumetta-render --module PNL-G2 examples/demo.txt --pbm out/demo.pbm --png out/demo.png
-echo "No display to open the window on. The example examples/demo.txt on PNL-G2 is in"
-echo "out/demo.png (the window image) and out/demo.pbm (display memory)."
+build/lumetta-render --module PNL-G2 --source examples/areas.src --pbm out/demo.pbm --png out/demo.png
+echo "No display to open the window on. The example examples/areas.src on PNL-G2 is in"
+echo "out/demo.png (the window image) and out/demo.pbm (display memory); examples/README.md"
+echo "shows the others."

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
 
 #include "assets/embedded.h"
 #include "graphics/terminal.h"
@@ -292,9 +293,9 @@ TEST_F(ImageSource, DumpListsTheImageAndItsMacrosRebuildTheSameBytes)
     EXPECT_NE(dump.find(" holds\n"), std::string::npos) << dump;
     EXPECT_NE(dump.find("# font 1 at 0x0E30: codes 0x41..0x43, cell 3, height 1\n"), std::string::npos) << dump;
     EXPECT_NE(dump.find("# picture 7 at 0x0E4B: 10 x 2\n"), std::string::npos) << dump;
-    EXPECT_NE(dump.find("macro normal 12 ESC \"UL\" 0 0 8 2 0xFF 0x81 ESC \"SB\" 3 0x01 0x02 0x03"), std::string::npos)
-        << dump;
-    EXPECT_NE(dump.find("macro demo 200 \""), std::string::npos) << dump;
+    EXPECT_NE(dump.find("macro normal 12\n    ESC \"UL\" x=0 y=0 width=8 height=2 "), std::string::npos) << dump;
+    EXPECT_NE(dump.find("\n        0xFF 0x81\n    ESC \"SB\" count=3 "), std::string::npos) << dump;
+    EXPECT_NE(dump.find("macro demo 200\n    \"xxx"), std::string::npos) << dump;
 
     // The macro statements of the dump are source again, and give the same bytes.
     std::string again;
@@ -339,7 +340,7 @@ TEST(ImageDump, ToleratesTablesThatPointAnywhere)
     EXPECT_NE(dump.find("# font 1 at 0xFFFE: no FH7 mark"), std::string::npos);
     EXPECT_NE(dump.find("# picture 0 at 0xFFFE: 255 x 255"), std::string::npos);
     EXPECT_NE(dump.find("runs past the end of the image"), std::string::npos);
-    EXPECT_NE(dump.find("macro normal 0 0xFF"), std::string::npos);
+    EXPECT_NE(dump.find("macro normal 0\n    0xFF"), std::string::npos) << dump;
     EXPECT_NE(dump.find("macro demo 255"), std::string::npos);
     EXPECT_EQ(DumpDataImage({}).find("# used length 65535"), 0u);
 }
@@ -681,6 +682,29 @@ TEST_F(BuiltImageRun, EveryTextLayoutsDemoShowsItsPages)
         }
         KitDriverStop();
     }
+}
+
+// The text layouts' pages are shown with whichever character ROM the user
+// chose, so they may only hold characters that mean the same in all three
+// (ROM A has letters where the others have [ \\ ] ^ { | } ~). What a code
+// means is the description beside its glyph in the ROM's source.
+TEST(DefaultImage, PagesMeanTheSameInEveryRom)
+{
+    auto meanings = [](char rom) {
+        std::map<int, std::string> m;
+        std::istringstream in(ReadFile(std::string(LUMETTA_SOURCE_DIR) + "/assets/fonts/rom_" + rom + ".txt"));
+        for (std::string l; std::getline(in, l);)
+            if (l.rfind("glyph 0x", 0) == 0)
+                m[std::stoi(l.substr(8, 2), nullptr, 16)] = l.substr(10);
+        return m;
+    };
+    std::map<int, std::string> a = meanings('a'), b = meanings('b'), c = meanings('c');
+    ASSERT_EQ(a.size(), 256u);
+    for (const fs::directory_entry& e : fs::directory_iterator(fs::path(LUMETTA_SOURCE_DIR) / "assets/image/pages"))
+        for (unsigned char ch : ReadFile(e.path().string()))
+            if (ch != '\n' && ch != '\r')
+                EXPECT_TRUE(a[ch] == b[ch] && b[ch] == c[ch])
+                    << e.path().filename() << ": '" << ch << "' is" << a[ch] << "," << b[ch] << " and" << c[ch];
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // Golden pictures from lumetta-render. Every folder under tests/golden is a
-// case: `args` holds the program's options and inputs (run inside the
-// folder, so a case may bring its own input.txt), and the expected outputs
-// it must produce, any of
+// case: `args` holds a line "# what the case shows" and the program's
+// options and inputs (run inside the folder, so a case brings its input,
+// usually a command source input.src), and the expected outputs it must
+// produce, any of
 //   expected.pbm          display memory (--pbm)
 //   expected.png          the window image (--png)
 //   expected-display.png  the display bitmap alone (--display-png)
@@ -81,8 +82,12 @@ class Golden : public ::testing::TestWithParam<std::string> {};
 TEST_P(Golden, MatchesItsExpectedPictures)
 {
     fs::path dir = GoldenDir / GetParam();
-    std::string args = ReadFile(dir / "args");
-    std::replace(args.begin(), args.end(), '\n', ' ');
+    std::istringstream lines(ReadFile(dir / "args"));
+    std::string args, about, line;
+    while (std::getline(lines, line))
+        (line.rfind("# ", 0) == 0 ? about : args) += line.substr(line.rfind("# ", 0) == 0 ? 2 : 0) + " ";
+    ASSERT_FALSE(about.empty()) << dir << "/args needs a line \"# what the case shows\"";
+    SCOPED_TRACE(about);
     std::string tag = "lumetta_golden_" + std::to_string(getpid()) + "_" + GetParam();
     std::vector<std::pair<fs::path, fs::path>> made;   // this run's file, expected file
     std::string cmd = "cd '" + dir.string() + "' && " LUMETTA_RENDER " " + args;
@@ -112,5 +117,34 @@ INSTANTIATE_TEST_SUITE_P(Cases, Golden, ::testing::ValuesIn(goldenCases()), [](c
     std::replace(n.begin(), n.end(), '-', '_');
     return n;
 });
+
+// The examples gallery: every examples/NAME.src is rendered by the build
+// into the build folder (CMakeLists.txt says for which module); the picture
+// must be examples/NAME.png, which examples/README.md shows.
+class Example : public ::testing::TestWithParam<std::string> {};
+
+std::vector<std::string> examples()
+{
+    std::vector<std::string> names;
+    for (const fs::directory_entry& e : fs::directory_iterator(fs::path(LUMETTA_SOURCE_DIR) / "examples"))
+        if (e.path().extension() == ".src")
+            names.push_back(e.path().stem().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_P(Example, RendersAsItsPicture)
+{
+    fs::path made = fs::path(LUMETTA_BINARY_DIR) / "examples" / (GetParam() + ".png");
+    fs::path want = fs::path(LUMETTA_SOURCE_DIR) / "examples" / (GetParam() + ".png");
+    ASSERT_TRUE(fs::exists(made)) << made << ": no lumetta_example() in CMakeLists.txt renders it";
+    const char* rebaseline = std::getenv("LUMETTA_REBASELINE");
+    if (rebaseline && std::string(rebaseline) == "1")
+        fs::copy_file(made, want, fs::copy_options::overwrite_existing);
+    else
+        EXPECT_EQ(difference(made, want), "") << want;
+}
+
+INSTANTIATE_TEST_SUITE_P(Gallery, Example, ::testing::ValuesIn(examples()));
 
 } // namespace

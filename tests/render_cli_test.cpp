@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include "records/catalogue.h"
 #include "tests/cli.h"
 #include "tests/png_read.h"
@@ -18,7 +22,9 @@ TEST(RenderCli, UsageErrorsExitWith2AndOneLine)
         "--module 17", "--module PNL-G13", "--module", "--ticks x", "--ticks -1", "--bytes 1b4", "--bytes zz",
         "--frobnicate", "/nonexistent/file.txt", "--color purple", "--color 5", "--color", "--zoom 3",
         "--zoom", "--png", "--display-png", "--png /nonexistent/dir/x.png", "--font D", "--font a", "--font",
-        "--image", "--image /nonexistent/image.bin", "--image /", "--record", "--record-window",
+        "--image", "--image /nonexistent/image.bin", "--image /", "--bytes 1b",
+        "--pbm x.pbm --image /etc/hostname", "--decode", "--decode /nonexistent", "--decode-bytes 1",
+        "--record", "--record-window",
     };
     for (const char* args : bad) {
         CliResult r = render(args);
@@ -111,6 +117,136 @@ TEST(RenderCli, ImageReplacesTheBuiltInOneAndLumettaBinIsNotRead)
     pbm = ReadFile(out);
     EXPECT_EQ(pbm.find_first_not_of('\0', pbm.size() - 16 * 64), std::string::npos);
     std::filesystem::remove_all(dir);
+}
+
+// Exit status 1, a line on stderr, and the outputs still written, for every
+// input that was not run or was refused.
+TEST(RenderCli, InputsNotRunExitWith1)
+{
+    std::filesystem::path dir = TestTempPath("inputs");
+    std::filesystem::create_directories(dir);
+    WriteFile((dir / "ok.txt").string(), "\r\x1b" "DS");
+    WriteFile((dir / "esc.txt").string(), "\x1b" "DS");
+    WriteFile((dir / "wide.blh").string(), std::string("\xc8\x01", 2) + std::string(25, '\xff'));
+    WriteFile((dir / "bad.src").string(), "ESC \"DS\" WHAT");
+    struct Case {
+        std::string inputs;
+        int status;
+        const char* err;
+    } cases[] = {
+        {"ok.txt", 0, ""},
+        {"--source ok.txt", 1, "ok.txt:1: unknown name"},
+        {"esc.txt", 1, "esc.txt begins with ESC"},
+        {"wide.blh", 1, "Error: "},
+        {".", 1, ". is a folder"},
+        {"--source bad.src", 1, "bad.src:1: unknown name 'WHAT' (not run)"},
+    };
+    std::string out = (dir / "out.pbm").string();
+    for (const Case& c : cases) {
+        std::filesystem::remove(out);
+        CliResult r = RunCli("cd " + dir.string() + " && " LUMETTA_RENDER, "--module PNL-G2 " + c.inputs + " --pbm " + out);
+        EXPECT_EQ(r.status, c.status) << c.inputs << ": " << r.err;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << c.inputs << ": " << r.err;
+        EXPECT_TRUE(std::filesystem::exists(out)) << c.inputs;
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(RenderCli, ModulesByNameInAnyCaseAndTheirList)
+{
+    CliResult list = render("--list-modules");
+    ASSERT_EQ(list.status, 0);
+    std::istringstream lines(list.out);
+    std::string line;
+    int n = 0;
+    for (; std::getline(lines, line); n++) {
+        const ModuleEntry& m = moduleCatalogue[n];
+        std::string name = line.substr(line.find('\t') + 1);
+        name = name.substr(0, name.find('\t'));
+        EXPECT_EQ(line.rfind(std::to_string(n) + "\t" + name + "\t" + std::to_string(m.width) + "x" +
+                                 std::to_string(m.height) + "\t",
+                             0),
+                  0u)
+            << line;
+        EXPECT_EQ(ModuleIndexFromName(name), n) << name;
+        std::string lower = name;
+        for (char& c : lower)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        EXPECT_EQ(ModuleIndexFromName(lower), n) << lower;
+    }
+    EXPECT_EQ(n, ModuleCount);
+    EXPECT_EQ(ModuleIndexFromName("pnl-t1"), 0);
+    EXPECT_EQ(ModuleIndexFromName("3X20 MIDDLE"), 2);
+    for (const char* none : {"", "PNL-G", "3x20", "3x20  Top", "17", "PNL-G1 "})
+        EXPECT_EQ(ModuleIndexFromName(none), -1) << none;
+}
+
+TEST(RenderCli, HideCursorLeavesTheCursorCellDark)
+{
+    std::string out = TestTempPath("cursor.pbm");
+    // Six ticks: the cursor's blink phase that shows it.
+    ASSERT_EQ(render("--module PNL-G2 --ticks 6 --pbm " + out).status, 0);
+    std::string shown = ReadFile(out);
+    EXPECT_NE(shown.find_first_not_of('\0', shown.size() - 16 * 64), std::string::npos);
+    ASSERT_EQ(render("--module PNL-G2 --hide-cursor --ticks 6 --pbm " + out).status, 0);
+    std::string hidden = ReadFile(out);
+    EXPECT_EQ(hidden.find_first_not_of('\0', hidden.size() - 16 * 64), std::string::npos);
+}
+
+// The trace names the tick and the source of each command, and warns once
+// for each likely surprise.
+TEST(RenderCli, TraceListsCommandsAndWarns)
+{
+    std::filesystem::path dir = TestTempPath("trace");
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "img.lis") << "macro normal 1 ESC \"MN\" 1 \"x\"\nmacro normal 2 ESC \"DI\"\n"
+                                       "macro poweron 5 CR\n";
+    std::vector<uint8_t> img;
+    std::string err;
+    ASSERT_TRUE(BuildDataImage((dir / "img.lis").string(), img, err)) << err;
+    WriteFile((dir / "img.bin").string(), std::string(img.begin(), img.end()));
+    WriteFile((dir / "esc.txt").string(), "\x1b" "DS");
+    WriteFile((dir / "wide.blh").string(), std::string("\xc8\x01", 2) + std::string(25, '\xff'));
+    WriteFile((dir / "ok.txt").string(), "\r\x1b" "DS");
+    struct Case {
+        std::string args;
+        const char* line;
+    } cases[] = {
+        {"esc.txt", "warning: esc.txt begins with ESC and is therefore not run"},
+        {"--bytes '1b 5a 4c 00 00 41 00'", "warning: text with no graphic font: font 5 is not in the data image"},
+        {"--bytes '1b 5a 46 03 1b 5a 4c 00 00 41 00'", "warning: text with no graphic font: font 3"},
+        {"--bytes '1b 5a 46 00 1b 5a 46 07 1b 5a 4c 00 00 41 00'",
+         "warning: font 7 is not in the data image: the text uses the font selected before it"},
+        {"wide.blh", "warning: picture refused: "},
+        {"--bytes '1b 4d 4e 09'", "warning: macro 9 does not exist in the data image"},
+        {"--image img.bin --bytes '1b 4d 4e 01'", "warning: macro 1 is not started: 8 macros are running"},
+        {"--bytes '1b 47 50 80 40'", "warning: x 128 is beyond the display: clamped to 127\nwarning: y 64 is beyond"},
+        {"ok.txt", "      0  file              CR\n      0  file              ESC \"DS\""},
+        {"--bytes '1b 4d 47 33 03' --ticks 5", "      3  macro 51          ESC \"UI\" x=0 y=0 picture=51"},
+        {"--image img.bin --bytes '1b 4d 47 02 03' --ticks 5", "      3  macro 2           ESC \"DI\""},
+        {"--hide-cursor", "      0  poweron macro 5   ESC \"DL\""},
+    };
+    for (const Case& c : cases) {
+        CliResult r = RunCli("cd " + dir.string() + " && " LUMETTA_RENDER, "--module PNL-G2 " + c.args + " --trace -");
+        EXPECT_NE(r.out.find(c.line), std::string::npos) << c.args << "\n" << r.out;
+        EXPECT_EQ(r.out.find("warning:") != std::string::npos, std::string(c.line).find("warning:") == 0)
+            << c.args << "\n" << r.out;
+    }
+    std::filesystem::remove_all(dir);
+}
+
+// --decode prints a file as source that lumetta-image compiles back.
+TEST(RenderCli, DecodeGivesSourceThatCompilesBack)
+{
+    std::string file = TestTempPath("cmds.bin"), src = TestTempPath("cmds.src"), back = TestTempPath("back.bin");
+    std::string bytes("\x1b" "DL\x1bUL\x00\x00\x08\x02\xff\x81\x1bZC\x40\x00Hi\0\x1bQ\x84\r\n\x1b", 26);
+    WriteFile(file, bytes);
+    CliResult d = render("--decode " + file);
+    ASSERT_EQ(d.status, 0) << d.err;
+    EXPECT_EQ(d.out, RunCli(LUMETTA_RENDER, "--decode-bytes '1b444c1b554c0000 0802ff81 1b5a43 4000 486900 1b51 840d0a1b'").out);
+    WriteFile(src, d.out);
+    ASSERT_EQ(RunCli(LUMETTA_IMAGE, "--commands " + src + " -o " + back).status, 0);
+    EXPECT_EQ(ReadFile(back), bytes);
 }
 
 // Three macros fill three different areas; ESC M A 1 3 5 shows them in turn,

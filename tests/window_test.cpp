@@ -1,7 +1,12 @@
 // The desktop window on Qt's offscreen platform: a command file and typed
 // keys go through the real timer and interpreter thread, and the painted
 // client area shows the result in the module colour.
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QFile>
 #include <QKeyEvent>
 #include <QMenuBar>
@@ -13,7 +18,9 @@
 #include "kit/kitmain.h"
 #include "kit/rbuf.h"
 #include "qt/mainwindow.h"
+#include "qt/monitor.h"
 #include "qt/recorder.h"
+#include "records/trace.h"
 #include "render/palette.h"
 #include "render/skin.h"
 #include "tests/files.h"
@@ -181,6 +188,7 @@ private slots:
         a->trigger();
         QCOMPARE(runs, 1);
     }
+
     // Record...: frames only where the window changed; Save Picture...: the
     // window image or the display alone.
     void recorderRecordsChangesAndSavesPictures()
@@ -211,6 +219,47 @@ private slots:
         QCOMPARE(d.width, 128);
         QCOMPARE(d.pixels[0], 0xF0F000u);
         QVERIFY(!recorder.savePicture("/nonexistent/dir/x.png", true));
+    }
+
+    // Tools > Command Monitor lists what runs, live; it pauses, clears,
+    // copies and filters, and collects nothing once closed.
+    void commandMonitorListsWhatRuns()
+    {
+        startWith(6, 0);
+        auto* monitor = new CommandMonitor(window.get());   // the window owns it
+        QList<QAction*> items = window->menuBar()->actions()[4]->menu()->actions();
+        QCOMPARE(items.last()->text(), QString("&Command Monitor"));
+        items.last()->trigger();
+        QVERIFY(monitor->isVisible());
+        QVERIFY(Tracing());
+        auto send = [](const QByteArray& b) { blk2Rbuf(reinterpret_cast<const uint8_t*>(b.data()), b.size(), TraceProgram); };
+        send(QByteArray("\x1bGD\x00\x00\xc8\x05", 7));
+        QTRY_VERIFY_WITH_TIMEOUT(monitor->shownText().contains("program           ESC \"GD\" x1=0 y1=0 x2=200 y2=5"), 5000);
+        QVERIFY(monitor->shownText().contains("warning: x 200 is beyond the display: clamped to 127"));
+
+        monitor->warningsOnly->setChecked(true);
+        QVERIFY(!monitor->shownText().contains("ESC \"GD\""));
+        QVERIFY(monitor->shownText().startsWith("warning: x 200"));
+        monitor->warningsOnly->setChecked(false);
+        monitor->filter->setText("gd");
+        QCOMPARE(monitor->shownText().count('\n'), 0);   // only the line with "GD" in it
+        monitor->filter->clear();
+
+        monitor->pauseButton->setChecked(true);
+        send(QByteArray("\x1b" "DI", 3));
+        QTest::qWait(300);
+        monitor->poll();
+        QVERIFY(!monitor->shownText().contains("invert the display"));
+        monitor->pauseButton->setChecked(false);
+        QVERIFY(monitor->shownText().contains("invert the display"));
+
+        monitor->copyButton->click();
+        QCOMPARE(QGuiApplication::clipboard()->text(), monitor->shownText());
+        monitor->clearButton->click();
+        QCOMPARE(monitor->shownText(), QString());
+
+        monitor->close();
+        QVERIFY(!Tracing());
     }
 };
 

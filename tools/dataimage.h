@@ -20,8 +20,9 @@ bool BuildDataImage(const std::string& path, std::vector<uint8_t>& image, std::s
 // bytes beyond 64 KB as 0, as the simulator reads them.
 std::string DumpDataImage(const std::vector<uint8_t>& file);
 
+// Whether a file is a data image: at most 64 KB, and its used length and
+// checksum hold. Otherwise false, with the reason in `why`.
+bool CheckDataImage(const std::vector<uint8_t>& file, std::string& why);
+
 // The whole file; false when it cannot be read (a folder, say).
 bool ReadWholeFile(const std::string& path, std::string& out);
-
-// The source's name of a control byte (NUL .. US, SP, DEL), or nullptr.
-const char* ByteName(uint8_t b);

@@ -3,12 +3,11 @@
 #include <cstdio>
 
 #include "records/extflash.h"
+#include "kit/cmdlist.h"
 #include "kit/makro.h"
 #include "tools/dataimage.h"
 
 namespace {
-
-constexpr uint8_t ESC = 0x1B;
 
 std::string hex(uint32_t v, int digits)
 {
@@ -16,88 +15,6 @@ std::string hex(uint32_t v, int digits)
     std::snprintf(buf, sizeof buf, "0x%0*X", digits, v);
     return buf;
 }
-
-uint8_t upper(uint8_t c)
-{
-    return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c & 0xDF) : c;
-}
-
-// Argument bytes that follow the letters of ESC group letter, for the
-// commands whose arguments are numbers.
-int numericArgs(uint8_t group, uint8_t letter)
-{
-    auto in = [letter](const char* letters) { return std::string(letters).find(static_cast<char>(letter)) != std::string::npos; };
-    switch (group) {
-    case 'G': return in("PWZ") ? 2 : in("DR") ? 4 : in("V") ? 1 : 0;
-    case 'R': return letter == 'O' ? 5 : 4;
-    case 'Z': return in("LCRZ") ? 2 : in("FVWY") ? 1 : 0;
-    case 'U': return in("IL") ? (letter == 'I' ? 3 : 2) : in("Z") ? 2 : in("G") ? 4 : in("VW") ? 1 : in("T") ? 10 : 0;
-    case 'T': return in("C") ? 1 : in("P") ? 2 : 0;
-    case 'M': return in("NTMS") ? 1 : in("AJE") ? 3 : in("GZ") ? 2 : in("D") ? 5 : 0;
-    case 'S': return in("B") ? 1 : 0;
-    default: return 0;
-    }
-}
-
-// Macro bytes as source items: names for control bytes, quoted runs of
-// text, command arguments as numbers and picture data in hex; wrapped onto
-// indented continuation lines.
-class ItemWriter {
-public:
-    explicit ItemWriter(std::string head) : out_(std::move(head)), col_(out_.size()) {}
-
-    void byte(uint8_t b)
-    {
-        if (b >= 0x20 && b < 0x7F) {
-            text_ += static_cast<char>(b);
-        } else {
-            item(ByteName(b) ? ByteName(b) : hex(b, 2));
-        }
-    }
-    void number(uint8_t b) { item(std::to_string(b)); }
-    void data(uint8_t b) { item(hex(b, 2)); }
-
-    std::string finish()
-    {
-        flushText();
-        return out_ + "\n";
-    }
-
-private:
-    std::string out_, text_;
-    size_t col_;
-    bool lineEnd_ = false;
-
-    void flushText()
-    {
-        std::string t;
-        t.swap(text_);
-        for (size_t i = 0; i < t.size(); i += 48) {
-            std::string q = "\"";
-            for (char c : t.substr(i, 48))
-                q += c == '"' || c == '\\' ? std::string("\\") + c : std::string(1, c);
-            put(q + "\"");
-        }
-    }
-
-    void item(const std::string& s)
-    {
-        flushText();
-        put(s);
-        lineEnd_ = s == "LF";   // a line of text ends here: so does the line
-    }
-
-    void put(const std::string& s)
-    {
-        if (lineEnd_ || col_ + 1 + s.size() > 76) {
-            out_ += "\n   ";
-            col_ = 3;
-            lineEnd_ = false;
-        }
-        out_ += " " + s;
-        col_ += 1 + s.size();
-    }
-};
 
 class Dump {
 public:
@@ -174,48 +91,45 @@ private:
     std::string macro(int table, uint32_t n, uint32_t off, uint32_t len) const
     {
         const char* name = table == MacroTablePowerOn ? "poweron" : table == MacroTableDemo ? "demo" : "normal";
-        ItemWriter w(std::string("macro ") + name + " " + std::to_string(n));
-        uint32_t i = 0;
-        auto next = [&] { return at(off + i++); };
-        while (i < len) {
-            uint8_t b = next();
-            w.byte(b);
-            if (b != ESC || i >= len)
-                continue;
-            uint8_t group = upper(at(off + i));
-            bool twoLetters = std::string("DGMRSTUZ").find(static_cast<char>(group)) != std::string::npos;
-            if (!twoLetters && group != 'X')
-                continue;   // the letter goes to the terminal as text
-            w.byte(next());
-            uint8_t letter = 0;
-            if (twoLetters && i < len) {
-                letter = upper(at(off + i));
-                w.byte(next());
-            }
-            int args = group == 'X' ? 1 : numericArgs(group, letter);
-            uint8_t a[10] = {};
-            for (int k = 0; k < args && i < len; k++)
-                w.number(a[k] = next());
-            // Blocks of picture data follow some commands.
-            uint32_t block = 0;
-            if (group == 'U' && letter == 'L' && i + 2 <= len) {
-                uint32_t pw = next(), ph = next();
-                w.number(static_cast<uint8_t>(pw));
-                w.number(static_cast<uint8_t>(ph));
-                block = ((pw ? pw : 256) + 7) / 8 * ph;
-            } else if (group == 'U' && letter == 'G' && args == 4) {
-                block = ((a[2] ? a[2] : 256) + 1) / 2 * a[3];
-            } else if (group == 'S' && letter == 'B') {
-                block = a[0];
-            }
-            for (uint32_t k = 0; k < block && i < len; k++)
-                w.data(next());
+        std::vector<uint8_t> body(len);
+        for (uint32_t i = 0; i < len; i++)
+            body[i] = at(off + i);
+        // The listing's lines, indented, continue the statement.
+        std::string out = std::string("macro ") + name + " " + std::to_string(n) + "\n";
+        std::string listing = ListCommands(body.data(), body.size());
+        for (size_t p = 0, e; p < listing.size(); p = e + 1) {
+            e = listing.find('\n', p);
+            out += "    " + listing.substr(p, e - p) + "\n";
         }
-        return w.finish();
+        return out;
     }
 };
 
 } // namespace
+
+bool CheckDataImage(const std::vector<uint8_t>& file, std::string& why)
+{
+    if (file.size() > ExtFlash::Size) {
+        why = "it is larger than 64 KB (" + std::to_string(file.size()) + " bytes)";
+        return false;
+    }
+    if (file.size() < ExtFlash::BodyStart + 2) {
+        why = "it is too short to hold the tables (" + std::to_string(file.size()) + " bytes)";
+        return false;
+    }
+    uint32_t used = file[0] | file[1] << 8;
+    if (used < ExtFlash::BodyStart || used + 2 > file.size()) {
+        why = "its used length " + std::to_string(used) + " does not fit the file of " + std::to_string(file.size()) +
+              " bytes";
+        return false;
+    }
+    uint16_t stored = static_cast<uint16_t>(file[used] | file[used + 1] << 8);
+    if (Crc16Xmodem(file.data(), used) != stored) {
+        why = "its checksum does not hold";
+        return false;
+    }
+    return true;
+}
 
 std::string DumpDataImage(const std::vector<uint8_t>& file)
 {

@@ -9,76 +9,14 @@
 #include "records/extflash.h"
 #include "kit/makro.h"
 #include "tools/dataimage.h"
+#include "tools/fontfile.h"
+#include "tools/source_syntax.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 constexpr uint32_t MaxUsed = ExtFlash::Size - 2;   // room for the checksum
-
-const char* const controlNames[33] = {
-    "NUL", "SOH", "STX", "ETX", "EOT", "ENQ", "ACK", "BEL", "BS", "HT", "LF",  "VT",  "FF", "CR", "SO", "SI", "DLE",
-    "DC1", "DC2", "DC3", "DC4", "NAK", "SYN", "ETB", "CAN", "EM", "SUB", "ESC", "FS",  "GS", "RS", "US", "SP",
-};
-
-// What went wrong and where ("file:line"); thrown while reading a source and
-// caught where the build gives up.
-struct SourceError {
-    std::string where;
-    std::string what;
-};
-
-[[noreturn]] void fail(const std::string& where, const std::string& what)
-{
-    throw SourceError{where, what};
-}
-
-std::string at(const std::string& file, int line)
-{
-    return file + ":" + std::to_string(line);
-}
-
-// An error at a line of a file that the source refers to at `where`.
-[[noreturn]] void failIn(const std::string& file, int line, const std::string& where, const std::string& what)
-{
-    fail(at(file, line), what + " (used at " + where + ")");
-}
-
-// A number in decimal or with 0x in hex; -1 when the word is none.
-long number(const std::string& w)
-{
-    bool hex = w.size() > 2 && w[0] == '0' && (w[1] == 'x' || w[1] == 'X');
-    std::string digits = hex ? w.substr(2) : w;
-    if (digits.empty() || digits.size() > 8)
-        return -1;
-    for (char c : digits)
-        if (!(hex ? std::isxdigit(static_cast<unsigned char>(c)) : std::isdigit(static_cast<unsigned char>(c))))
-            return -1;
-    return std::stol(digits, nullptr, hex ? 16 : 10);
-}
-
-std::vector<std::string> lines(const std::string& text)
-{
-    std::vector<std::string> out;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = text.find('\n', pos);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string l = text.substr(pos, end - pos);
-        if (!l.empty() && l.back() == '\r')
-            l.pop_back();
-        out.push_back(l);
-        pos = end + 1;
-    }
-    return out;
-}
-
-struct Token {
-    bool quoted;
-    std::string text;   // a quoted string with its escapes resolved
-    int line;
-};
 
 // One statement: its first line and every indented line after it.
 struct Statement {
@@ -94,17 +32,17 @@ public:
     {
         std::string text;
         if (!ReadWholeFile(path_, text))
-            fail(path_, "cannot read the source file");
+            SourceFail(path_, "cannot read the source file");
         std::vector<Statement> out;
-        std::vector<std::string> ls = lines(text);
+        std::vector<std::string> ls = SourceLines(text);
         for (size_t i = 0; i < ls.size(); i++) {
             int line = static_cast<int>(i + 1);
-            std::vector<Token> tokens = tokenize(ls[i], line);
+            std::vector<Token> tokens = TokenizeLine(ls[i], line, path_);
             if (tokens.empty())
                 continue;
             if (ls[i][0] == ' ' || ls[i][0] == '\t') {
                 if (out.empty())
-                    fail(at(path_, line), "an indented line continues a statement, but none came before");
+                    SourceFail(SourceAt(path_, line), "an indented line continues a statement, but none came before");
                 out.back().tokens.insert(out.back().tokens.end(), tokens.begin(), tokens.end());
             } else {
                 out.push_back({line, tokens});
@@ -115,73 +53,6 @@ public:
 
 private:
     std::string path_;
-
-    std::vector<Token> tokenize(const std::string& l, int line)
-    {
-        std::vector<Token> out;
-        size_t i = 0;
-        while (i < l.size()) {
-            char c = l[i];
-            if (c == ' ' || c == '\t') {
-                i++;
-            } else if (c == '#') {
-                break;
-            } else if (c == '"') {
-                out.push_back({true, quoted(l, i, line), line});
-            } else {
-                size_t end = l.find_first_of(" \t\"#", i);
-                if (end == std::string::npos)
-                    end = l.size();
-                out.push_back({false, l.substr(i, end - i), line});
-                i = end;
-            }
-        }
-        return out;
-    }
-
-    // The string starting at the quote at l[i]; i ends past the closing quote.
-    std::string quoted(const std::string& l, size_t& i, int line)
-    {
-        std::string out;
-        for (i++; i < l.size(); i++) {
-            unsigned char c = l[i];
-            if (c == '"') {
-                i++;
-                return out;
-            }
-            if (c < 0x20 || c > 0x7E)
-                fail(at(path_, line), "only printable ASCII goes between quotes; write other bytes as names or "
-                                      "numbers (0x84)");
-            if (c != '\\') {
-                out += static_cast<char>(c);
-                continue;
-            }
-            if (++i == l.size())
-                break;
-            switch (l[i]) {
-            case '"': out += '"'; break;
-            case '\\': out += '\\'; break;
-            case 'n': out += '\n'; break;
-            case 'r': out += '\r'; break;
-            case 't': out += '\t'; break;
-            case '0': out += '\0'; break;
-            case 'e': out += '\x1b'; break;
-            case 'x': {
-                long v = i + 2 < l.size() && std::isxdigit(static_cast<unsigned char>(l[i + 1])) &&
-                                 std::isxdigit(static_cast<unsigned char>(l[i + 2]))
-                             ? number("0x" + l.substr(i + 1, 2))
-                             : -1;
-                if (v < 0)
-                    fail(at(path_, line), "\\x needs two hex digits");
-                out += static_cast<char>(v);
-                i += 2;
-                break;
-            }
-            default: fail(at(path_, line), std::string("unknown escape \\") + l[i]);
-            }
-        }
-        fail(at(path_, line), "the quoted text has no closing quote");
-    }
 };
 
 // A monochrome PBM (P1 or P4; 1 = lit) as a picture of the image: width
@@ -190,8 +61,8 @@ std::vector<uint8_t> readPbm(const fs::path& path, const std::string& where)
 {
     std::string s;
     if (!ReadWholeFile(path, s))
-        fail(where, "cannot read " + path.string());
-    auto bad = [&](const std::string& what) { fail(where, path.string() + ": " + what); };
+        SourceFail(where, "cannot read " + path.string());
+    auto bad = [&](const std::string& what) { SourceFail(where, path.string() + ": " + what); };
     if (s.size() < 2 || s[0] != 'P' || (s[1] != '1' && s[1] != '4'))
         bad("not a PBM picture (P1 or P4)");
     size_t pos = 2;
@@ -205,7 +76,7 @@ std::vector<uint8_t> readPbm(const fs::path& path, const std::string& where)
         size_t end = pos;
         while (end < s.size() && std::isdigit(static_cast<unsigned char>(s[end])))
             end++;
-        long v = number(s.substr(pos, end - pos));
+        long v = SourceNumber(s.substr(pos, end - pos));
         if (v <= 0)
             bad("the header needs a width and a height");
         pos = end;
@@ -240,135 +111,29 @@ std::vector<uint8_t> readPbm(const fs::path& path, const std::string& where)
     return pic;
 }
 
-// A font in the FH7 format from a glyph file: "height H", optional
-// "cell W", then per character "glyph CODE" and H rows of '#' (ink) and '.'.
-std::vector<uint8_t> readFont(const fs::path& path, const std::string& where)
+// A font in the FH7 format from a glyph file or, for a name ending in .bdf,
+// a BDF font; only the codes first..last.
+std::vector<uint8_t> readFont(const fs::path& path, const std::string& where, long first, long last)
 {
     std::string text;
     if (!ReadWholeFile(path, text))
-        fail(where, "cannot read " + path.string());
-    std::string name = path.string();
-    long height = 0, cell = 0;
-    struct Glyph {
-        int line;
-        std::vector<std::string> rows;
-    };
-    std::map<int, Glyph> glyphs;
-    Glyph* open = nullptr;
-    auto close = [&] {
-        if (open && static_cast<long>(open->rows.size()) != height)
-            failIn(name, open->line, where, "the glyph has " + std::to_string(open->rows.size()) + " rows; the font is " +
-                                           std::to_string(height) + " high");
-        open = nullptr;
-    };
-    std::vector<std::string> ls = lines(text);
-    for (size_t i = 0; i < ls.size(); i++) {
-        int line = static_cast<int>(i + 1);
-        std::string l = ls[i];
-        l.erase(l.find_last_not_of(" \t") + 1);
-        if (!l.empty() && l.find_first_not_of("#.") == std::string::npos) {
-            if (!open)
-                failIn(name, line, where, "a row of pixels outside a glyph");
-            if (!open->rows.empty() && l.size() != open->rows[0].size())
-                failIn(name, line, where, "the row is " + std::to_string(l.size()) + " pixels wide, the glyph's first " +
-                                         std::to_string(open->rows[0].size()));
-            if (l.size() > 255)
-                failIn(name, line, where, "a glyph is at most 255 pixels wide");
-            open->rows.push_back(l);
-            continue;
-        }
-        close();
-        if (l.empty() || l[0] == '#')
-            continue;
-        std::string word = l.substr(0, l.find_first_of(" \t"));
-        std::string rest = l.size() > word.size() ? l.substr(l.find_first_not_of(" \t", word.size())) : "";
-        std::string arg = rest.substr(0, rest.find_first_of(" \t"));
-        long v = arg.size() == 3 && arg[0] == '\'' && arg[2] == '\'' ? static_cast<unsigned char>(arg[1]) : number(arg);
-        if (word == "height" || word == "cell") {
-            if (v < 1 || v > 255)
-                failIn(name, line, where, word + " needs a number of pixels 1..255");
-            (word == "height" ? height : cell) = v;
-        } else if (word == "glyph") {
-            if (height == 0)
-                failIn(name, line, where, "the font's height must come before the first glyph");
-            if (v < 0 || v > 255)
-                failIn(name, line, where, "glyph needs a character code 0..255 (0x41, 65 or 'A')");
-            if (glyphs.count(v))
-                failIn(name, line, where, "glyph " + arg + " is defined twice (first at line " +
-                                         std::to_string(glyphs[v].line) + ")");
-            open = &glyphs[v];
-            open->line = line;
-        } else {
-            failIn(name, line, where, "unknown line '" + word + "' (expected height, cell, glyph or rows of # and .)");
-        }
+        SourceFail(where, "cannot read " + path.string());
+    std::string name = path.string(), ext = path.extension().string();
+    for (char& ch : ext)
+        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    try {
+        GlyphSet font = ext == ".bdf" ? ReadBdf(text, name, static_cast<int>(first), static_cast<int>(last))
+                                      : ReadGlyphFile(text, name);
+        std::erase_if(font.glyphs, [&](const auto& g) { return g.first < first || g.first > last; });
+        if (font.glyphs.empty())
+            SourceFail(name, "the font has no glyphs with codes " + std::to_string(first) + ".." +
+                                 std::to_string(last));
+        return EncodeFh7(font);
+    } catch (const SourceError& e) {
+        if (e.where == name)
+            SourceFail(where, name + ": " + e.what);
+        SourceFail(e.where, e.what + " (used at " + where + ")");
     }
-    close();
-    if (glyphs.empty())
-        fail(where, name + ": the font has no glyphs");
-
-    int first = glyphs.begin()->first, last = glyphs.rbegin()->first;
-    uint32_t dataStart = 16 + 3 * (last - first + 1);
-    std::vector<uint8_t> font(dataStart, 0);
-    std::memcpy(font.data(), "FH7\x01", 4);
-    font[4] = static_cast<uint8_t>(first);
-    font[5] = static_cast<uint8_t>(last);
-    long widest = 0;
-    for (auto& [code, g] : glyphs)
-        widest = std::max<long>(widest, static_cast<long>(g.rows[0].size()));
-    font[6] = static_cast<uint8_t>(cell ? cell : widest);
-    font[7] = static_cast<uint8_t>(height);
-    font[8] = dataStart & 0xFF;
-    font[9] = static_cast<uint8_t>(dataStart >> 8);
-    for (auto& [code, g] : glyphs) {
-        // Offsets past 16 bits only arise in fonts too large for the image,
-        // which the layout refuses.
-        uint32_t offset = static_cast<uint32_t>(font.size()) - dataStart;
-        uint8_t* entry = font.data() + 16 + 3 * (code - first);
-        size_t width = g.rows[0].size(), rowBytes = (width + 7) / 8;
-        entry[0] = static_cast<uint8_t>(width);
-        entry[1] = offset & 0xFF;
-        entry[2] = static_cast<uint8_t>(offset >> 8);
-        for (const std::string& row : g.rows) {
-            size_t base = font.size();
-            font.resize(base + rowBytes, 0);
-            for (size_t x = 0; x < width; x++)
-                if (row[x] == '#')
-                    font[base + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
-        }
-    }
-    return font;
-}
-
-// A page of terminal text for a grid of `cols` x `rows` cells: the file's
-// lines, one per row. A full row leaves the cursor at the start of the next
-// row by itself; shorter rows end with CR LF. Nothing follows the last row,
-// since a line feed there would scroll.
-std::string readPage(const fs::path& path, long cols, long rows, const std::string& where)
-{
-    std::string text;
-    if (!ReadWholeFile(path, text))
-        fail(where, "cannot read " + path.string());
-    std::vector<std::string> ls = lines(text);
-    while (!ls.empty() && ls.back().empty())
-        ls.pop_back();
-    std::string name = path.string();
-    if (static_cast<long>(ls.size()) > rows)
-        failIn(name, static_cast<int>(rows) + 1, where, "the page has " + std::to_string(ls.size()) +
-                                                      " lines; the grid has " + std::to_string(rows) + " rows");
-    std::string out;
-    for (size_t i = 0; i < ls.size(); i++) {
-        int line = static_cast<int>(i + 1);
-        for (unsigned char c : ls[i])
-            if (c < 0x20 || c > 0x7E)
-                failIn(name, line, where, "a page holds printable ASCII only");
-        if (static_cast<long>(ls[i].size()) > cols)
-            failIn(name, line, where, "the line has " + std::to_string(ls[i].size()) + " characters; the grid has " +
-                                     std::to_string(cols) + " columns");
-        if (i > 0 && static_cast<long>(ls[i - 1].size()) < cols)
-            out += "\r\n";
-        out += ls[i];
-    }
-    return out;
 }
 
 const char* tableName(int table)
@@ -411,23 +176,23 @@ private:
         int line() const { return more() ? peek().line : st.tokens.back().line; }
     };
 
-    std::string where(const Cursor& c) const { return at(path_, c.line()); }
+    std::string where(const Cursor& c) const { return SourceAt(path_, c.line()); }
 
     const Token& next(Cursor& c, const std::string& what)
     {
         if (!c.more())
-            fail(where(c), "missing " + what);
+            SourceFail(where(c), "missing " + what);
         return c.st.tokens[c.i++];
     }
 
     long numberArg(Cursor& c, const std::string& what, long lo, long hi)
     {
         const Token& t = next(c, "the " + what);
-        long v = t.quoted ? -1 : number(t.text);
+        long v = t.quoted ? -1 : SourceNumber(t.text);
         if (v < 0)
-            fail(at(path_, t.line), "'" + t.text + "' is not a " + what);
+            SourceFail(SourceAt(path_, t.line), "'" + t.text + "' is not a " + what);
         if (v < lo || v > hi)
-            fail(at(path_, t.line), what + " " + t.text + " is out of range " + std::to_string(lo) + ".." +
+            SourceFail(SourceAt(path_, t.line), what + " " + t.text + " is out of range " + std::to_string(lo) + ".." +
                                         std::to_string(hi));
         return v;
     }
@@ -440,21 +205,21 @@ private:
     void noMore(Cursor& c)
     {
         if (c.more())
-            fail(where(c), "unexpected '" + c.peek().text + "' at the end of the statement");
+            SourceFail(where(c), "unexpected '" + c.peek().text + "' at the end of the statement");
     }
 
     void once(const std::string& what, const Cursor& c)
     {
         auto [it, fresh] = defined_.emplace(what, c.st.line);
         if (!fresh)
-            fail(at(path_, c.st.line), what + " is defined twice (first at line " + std::to_string(it->second) + ")");
+            SourceFail(SourceAt(path_, c.st.line), what + " is defined twice (first at line " + std::to_string(it->second) + ")");
     }
 
     // Places `body` after the bodies so far and returns its offset.
     uint32_t place(const std::vector<uint8_t>& body, const std::string& what, const Cursor& c)
     {
         if (body.size() > MaxUsed - end_)
-            fail(at(path_, c.st.line), "the image is full: " + what + " needs " + std::to_string(body.size()) +
+            SourceFail(SourceAt(path_, c.st.line), "the image is full: " + what + " needs " + std::to_string(body.size()) +
                                            " bytes, " + std::to_string(MaxUsed - end_) +
                                            " are left of 64 KB (with 2 for the checksum)");
         std::copy(body.begin(), body.end(), image_.begin() + end_);
@@ -474,7 +239,7 @@ private:
         Cursor c{st};
         const Token& kw = next(c, "a statement");
         if (kw.quoted || (kw.text != "picture" && kw.text != "font" && kw.text != "macro"))
-            fail(where(c), "unknown statement '" + kw.text + "' (expected macro, picture or font)");
+            SourceFail(where(c), "unknown statement '" + kw.text + "' (expected macro, picture or font)");
         if (kw.text == "macro") {
             macro(c);
             return;
@@ -485,9 +250,15 @@ private:
         std::string what = kw.text + " " + std::to_string(n);
         once(what, c);
         fs::path file = fileArg(c);
+        // font NUMBER FILE [FIRST LAST]: only these codes
+        long first = 0, last = 255;
+        if (!picture && c.more()) {
+            first = numberArg(c, "first character code", 0, 255);
+            last = numberArg(c, "last character code", first, 255);
+        }
         noMore(c);
-        std::string where = at(path_, st.line);
-        std::vector<uint8_t> body = picture ? readPbm(file, where) : readFont(file, where);
+        std::string where = SourceAt(path_, st.line);
+        std::vector<uint8_t> body = picture ? readPbm(file, where) : readFont(file, where, first, last);
         putWord((picture ? ExtFlash::PictureTable : ExtFlash::FontTable) + 2 * n, place(body, what, c));
     }
 
@@ -498,7 +269,7 @@ private:
                   : t.text == "demo"   ? MacroTableDemo
                                        : 0;
         if (t.quoted || !table)
-            fail(at(path_, t.line), "unknown macro table '" + t.text + "' (normal, poweron or demo)");
+            SourceFail(SourceAt(path_, t.line), "unknown macro table '" + t.text + "' (normal, poweron or demo)");
         long n = numberArg(c, "macro number", 0, 255);
         std::string what = std::string("macro ") + tableName(table) + " " + std::to_string(n);
         once(what, c);
@@ -506,7 +277,7 @@ private:
         while (c.more())
             item(c, body);
         if (body.empty())
-            fail(at(path_, c.st.line), what + " has no bytes; a macro of length 0 does not exist");
+            SourceFail(SourceAt(path_, c.st.line), what + " has no bytes; a macro of length 0 does not exist");
         uint32_t offset = place(body, what, c);
         putWord(table + 4 * n, offset);
         putWord(table + 4 * n + 2, static_cast<uint32_t>(body.size()));
@@ -514,46 +285,7 @@ private:
 
     void item(Cursor& c, std::vector<uint8_t>& body)
     {
-        const Token& t = next(c, "a byte");
-        if (t.quoted) {
-            body.insert(body.end(), t.text.begin(), t.text.end());
-            return;
-        }
-        if (long v = number(t.text); v >= 0) {
-            if (v > 255)
-                fail(at(path_, t.line), "the number " + t.text + " does not fit in a byte");
-            body.push_back(static_cast<uint8_t>(v));
-            return;
-        }
-        if (t.text == "page") {
-            page(c, body);
-            return;
-        }
-        std::string upper = t.text;
-        for (char& ch : upper)
-            ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-        for (int b = 0; b < 256; b++) {
-            if (const char* name = ByteName(static_cast<uint8_t>(b)); name && upper == name) {
-                body.push_back(static_cast<uint8_t>(b));
-                return;
-            }
-        }
-        fail(at(path_, t.line), "unknown name '" + t.text + "'");
-    }
-
-    // page COLSxROWS FILE
-    void page(Cursor& c, std::vector<uint8_t>& body)
-    {
-        const Token& g = next(c, "the page's grid (20x4)");
-        size_t x = g.text.find('x');
-        long cols = x == std::string::npos ? -1 : number(g.text.substr(0, x));
-        long rows = x == std::string::npos ? -1 : number(g.text.substr(x + 1));
-        if (g.quoted || cols < 1 || rows < 1 || cols > 255 || rows > 255)
-            fail(at(path_, g.line), "a page needs its grid as COLUMNSxROWS (20x4), not '" + g.text + "'");
-        int line = c.line();
-        fs::path file = fileArg(c);
-        std::string text = readPage(file, cols, rows, at(path_, line));
-        body.insert(body.end(), text.begin(), text.end());
+        CompileItem(c.st.tokens, c.i, body, path_, dir_);
     }
 };
 
@@ -571,11 +303,6 @@ bool ReadWholeFile(const std::string& path, std::string& out)
     bool ok = !std::ferror(f);   // a folder opens, but does not read
     std::fclose(f);
     return ok;
-}
-
-const char* ByteName(uint8_t b)
-{
-    return b <= 0x20 ? controlNames[b] : b == 0x7F ? "DEL" : nullptr;
 }
 
 uint16_t Crc16Xmodem(const uint8_t* p, size_t n)

@@ -11,7 +11,10 @@
 #include "app/startup.h"
 #include "module/ftdi.h"
 #include "module/vboard.h"
+#include "tools/cmdsource.h"
+#include "tools/dataimage.h"
 #include "tools/hexbytes.h"
+#include "tools/render_extras.h"
 #include "kit/kitdriver.h"
 #include "platform/anim.h"
 #include "platform/host_headless.h"
@@ -24,22 +27,36 @@
 namespace {
 
 const char usage[] =
-    "Usage: lumetta-render [--module M] [--font F] [--image FILE] [--ticks N] [--pbm OUT]\n"
-    "                      [--png OUT] [--display-png OUT] [--color C] [--zoom Z] [--grey]\n"
-    "                      [--record OUT [--record-window]] [--board virtual|none] [--view180]\n"
-    "                      [--brightness N] [--board-trace OUT] [--board-log OUT] [--board-png OUT]\n"
-    "                      [--bytes HEX]... [FILE]...\n"
+    "Usage: lumetta-render [--module M] [--font F] [--image FILE [--force]] [--ticks N]\n"
+    "                      [--pbm OUT] [--png OUT] [--display-png OUT] [--trace OUT]\n"
+    "                      [--record OUT [--record-window]] [--color C] [--zoom Z] [--grey]\n"
+    "                      [--board virtual|none] [--view180] [--brightness N]\n"
+    "                      [--board-trace OUT] [--board-log OUT] [--board-png OUT]\n"
+    "                      [--hide-cursor] [--bytes HEX | --source SRC | FILE]...\n"
+    "       lumetta-render --decode FILE | --decode-bytes HEX\n"
+    "       lumetta-render --list-modules\n"
     "Runs command files and bytes through the QV Lumetta firmware emulation and\n"
     "writes the display.\n"
     "\n"
-    "  --module M     module: catalogue index 0..16 or a name PNL-G1 .. PNL-G12 (default 1)\n"
+    "  --module M     module: catalogue index 0..16, a module name (PNL-G1 .. PNL-G12,\n"
+    "                 PNL-T1) or a text layout (4x20, \"3x20 Top\", \"3x20 Middle\",\n"
+    "                 \"3x20 Bottom\", 2x20), in any case (default 1)\n"
+    "  --list-modules print the catalogue: index, name, display size, terminal grid,\n"
+    "                 macro number, grey capability, preview file\n"
     "  --font F       character ROM of the text module: A European (default), B Cyrillic,\n"
     "                 C Japanese; the graphic modules always use C\n"
     "  --ticks N      after all inputs, run N ticks of 100 ms simulated time\n"
     "  --bytes HEX    raw input bytes as hex pairs, blanks allowed (\"1b 44 53\")\n"
+    "  --source SRC   input written as a command source (docs/command-source.md)\n"
+    "  --decode FILE, --decode-bytes HEX\n"
+    "                 print a command stream as command source and run nothing\n"
+    "  --trace OUT    write what the interpreter executes, command by command, with\n"
+    "                 the tick, where the bytes came from and warnings (- for stdout)\n"
+    "  --hide-cursor  hide the terminal cursor first (ESC T C 0)\n"
     "  --pbm OUT      write display memory as a binary PBM (1 = lit pixel)\n"
     "  --image FILE   use this data image instead of the built-in one, as the\n"
     "                 program uses Lumetta.bin (no Lumetta.bin is ever read here)\n"
+    "  --force        take an --image that is no data image (wrong size or checksum)\n"
     "  --png OUT      write the window image: photograph and display, at the module's zoom\n"
     "  --display-png OUT  write the display alone, one pixel per display pixel\n"
     "  --color C      module colour: yellow, white, blue, red, green or 0..4 (default yellow)\n"
@@ -57,11 +74,14 @@ const char usage[] =
     "  --board-png OUT    what the module's glass shows, one pixel per panel pixel\n"
     "  FILE           a command or picture file, loaded as if opened from the menu\n"
     "  --help, --version\n"
-    "Inputs run in command-line order; the interpreter runs until idle after each.\n";
+    "Inputs run in command-line order; the interpreter runs until idle after each.\n"
+    "Exit status: 0 done; 1 an input was not run or refused (a file that begins\n"
+    "with ESC, a picture error, a folder, a source with an error), outputs are\n"
+    "still written; 2 wrong usage.\n";
 
 struct Input {
     bool isFile;
-    std::string value;
+    std::string value;   // a file name, or the bytes
 };
 
 [[noreturn]] void fail(const std::string& msg)
@@ -209,11 +229,17 @@ void boardFinish(BoardOptions& b)
 int main(int argc, char** argv)
 {
     std::vector<Input> inputs;
-    std::string pbm, png, displayPng, image, recording;
+    std::string pbm, png, displayPng, image, recording, tracePath;
     long ticks = 0;
     bool recordWindow = false;
     Settings chosen;
     BoardOptions board;
+    bool hideCursor = false, force = false;
+    int status = 0;
+    auto refuse = [&status](const std::string& msg) {
+        std::fprintf(stderr, "lumetta-render: %s\n", msg.c_str());
+        status = 1;
+    };
 
     for (int i = 1; i < argc; i++) {
         std::string a = argv[i];
@@ -232,7 +258,7 @@ int main(int argc, char** argv)
             std::string m = value();
             chosen.module = ModuleIndexFromName(m);
             if (chosen.module < 0)
-                fail("unknown module '" + m + "' (0..16 or PNL-G1 .. PNL-G12)");
+                fail("unknown module '" + m + "' (see --list-modules)");
         } else if (a == "--font") {
             std::string f = value();
             if (f != "A" && f != "B" && f != "C")
@@ -247,6 +273,28 @@ int main(int argc, char** argv)
             if (!ParseHex(hex, bytes))
                 fail("--bytes needs hex pairs, not '" + hex + "'");
             inputs.push_back({false, bytes});
+        } else if (a == "--source") {
+            std::string source = value(), err;
+            std::vector<uint8_t> bytes;
+            if (CompileCommandSource(source, bytes, err))
+                inputs.push_back({false, std::string(bytes.begin(), bytes.end())});
+            else
+                refuse(err + " (not run)");
+        } else if (a == "--decode" || a == "--decode-bytes") {
+            std::string in = value(), bytes;
+            if (a == "--decode" ? !ReadWholeFile(in, bytes) : !ParseHex(in, bytes))
+                fail(a == "--decode" ? "cannot read " + in : "--decode-bytes needs hex pairs, not '" + in + "'");
+            std::fputs(DecodeListing(bytes).c_str(), stdout);
+            return 0;
+        } else if (a == "--list-modules") {
+            std::fputs(ModuleList().c_str(), stdout);
+            return 0;
+        } else if (a == "--trace") {
+            tracePath = value();
+        } else if (a == "--hide-cursor") {
+            hideCursor = true;
+        } else if (a == "--force") {
+            force = true;
         } else if (a == "--pbm") {
             pbm = value();
         } else if (a == "--png") {
@@ -281,6 +329,12 @@ int main(int argc, char** argv)
             inputs.push_back({true, a});
         }
     }
+    if (pbm.empty() && png.empty() && displayPng.empty() && tracePath.empty() && recording.empty() &&
+        board.trace.empty() && board.log.empty() && board.png.empty())
+        fail("nothing to write: give --pbm, --png, --display-png, --record, --trace or a --board- output "
+             "(see --help)");
+    if (std::string why; !image.empty() && !force && !ImageFileOk(image, why))
+        fail(image + " is no data image: " + why + " (--force takes it anyway)");
 
     if (recordWindow && recording.empty())
         fail("--record-window needs --record OUT");
@@ -292,18 +346,30 @@ int main(int argc, char** argv)
     if (!StartCore(start))
         fail("cannot read the data image " + image);
     boardStart(board, argv[0]);
+    if (!tracePath.empty())
+        TraceBegin();
     KitDriverStart();
+    if (hideCursor)
+        KitDriverInput(std::string("\x1bTC\x00", 4));
     for (const Input& in : inputs) {
-        if (in.isFile)
+        size_t errors = headlessHost.errors.size();
+        if (in.isFile) {
+            if (std::string why; !FileRuns(in.value, why))
+                refuse(in.value + " " + why);
             KitDriverFile(in.value);
-        else
+        } else {
             KitDriverInput(in.value);
+        }
+        if (headlessHost.errors.size() > errors)
+            status = 1;   // the picture's error is on stderr already
     }
     if (!recording.empty())
         record(recording, ticks, recordWindow);
     else
         KitDriverTicks(static_cast<int>(ticks));
     KitDriverStop();
+    if (!tracePath.empty() && !TraceWrite(tracePath))
+        fail("cannot write " + tracePath);
 
     if (!pbm.empty())
         writePbm(pbm);
@@ -312,5 +378,5 @@ int main(int argc, char** argv)
     if (!displayPng.empty())
         writePng(displayPng, DisplayImage());
     boardFinish(board);
-    return 0;
+    return status;
 }

@@ -9,15 +9,18 @@
 #include <vector>
 
 #include "platform/wmsocket.h"
+#include "tools/cmdsource.h"
 #include "tools/hexbytes.h"
 
 namespace {
 
 const char usage[] =
-    "usage: lumetta-send [--name BASE] [--bytes HEX]... [--text TEXT]... [--file PATH] [--stdin] [--query-size]\n"
+    "usage: lumetta-send [--name BASE] [--bytes HEX]... [--text TEXT]... [--source SRC]... [--file PATH]\n"
+    "                    [--stdin] [--query-size]\n"
     "Sends to the simulator started as BASE (default lumetta), in the order given:\n"
     "  --bytes HEX    raw bytes as hex pairs, e.g. '1b 44 53' (ESC D S lights every pixel)\n"
     "  --text TEXT    the characters of TEXT as bytes\n"
+    "  --source SRC   the bytes of a command source (docs/command-source.md)\n"
     "  --file PATH    a file for the simulator to load, as if opened from its menu\n"
     "  --stdin        everything read from standard input, until its end\n"
     "  --query-size   prints width x 65536 + height (+1 in grey mode); 0 on a text layout\n"
@@ -86,6 +89,14 @@ int main(int argc, char** argv)
             steps.push_back({Step::Bytes, bytes});
         } else if (a == "--text") {
             steps.push_back({Step::Bytes, value()});
+        } else if (a == "--source") {
+            std::vector<uint8_t> bytes;
+            std::string err;
+            if (!CompileCommandSource(value(), bytes, err)) {
+                std::fprintf(stderr, "%s\n", err.c_str());
+                return 2;
+            }
+            steps.push_back({Step::Bytes, std::string(bytes.begin(), bytes.end())});
         } else if (a == "--file") {
             std::string path = std::filesystem::absolute(value()).string();
             if (path.size() > WmHandOverLength)

@@ -45,6 +45,11 @@ sleep 0.3
 # that ends as lumetta-render shows the same bytes.
 "$send" --bytes '0d 1b 44 4c' || fail "lumetta-send --bytes"
 wait_lit "-eq 0" "raw bytes clear the display"
+printf 'ESC "RS" x1=0 y1=0 x2=127 y2=63   # light everything\n' > lit.src
+"$send" --source lit.src || fail "lumetta-send --source"
+wait_lit "-eq $((256 * 128))" "a command source lights the display"
+"$send" --bytes '1b 44 4c' || fail "lumetta-send --bytes"
+wait_lit "-eq 0" "raw bytes clear the display again"
 [ "$("$send" --query-size)" = "$((128 * 65536 + 64))" ] || fail "size query of PNL-G2"
 awk 'BEGIN { srand(3); printf "\r"; for (i = 0; i < 150000; i++)
        printf "\033RI%c%c%c%c", int(rand()*128), int(rand()*64), int(rand()*128), int(rand()*64) }' > inverts.bin
