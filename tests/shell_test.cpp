@@ -440,38 +440,42 @@ private slots:
     // a drop anywhere inside a display pixel counts for that pixel.
     void droppedPictureLandsWherePointed()
     {
-        startWith(PNL_G2, true);
-        QCOMPARE(oled.zoom, 2);
         QString dot = file("dot.blh", QByteArray("\x01\x01\x80", 3));
         QByteArray clear("\x1b" "DL\x1bTC\x00", 7);
-        struct Case {
-            QPoint drop;
-            int x, y;   // where the dot shows
-        };
-        const Case cases[] = {
-            {clientPoint(10, 5), 10, 6},
-            {clientPoint(9, 5), 10, 6},
-            {clientPoint(10, 5, 1, 1), 10, 6},   // lower right of the pixel
-            {clientPoint(20, 30, 1, 1), 20, 31},
-            {QPoint(1, 1), 0, 0},                // on the photograph's edge
-        };
-        for (const Case& c : cases) {
-            blk2Rbuf(reinterpret_cast<const uint8_t*>(clear.data()), clear.size());
-            QTRY_COMPARE_WITH_TIMEOUT(client().pixelColor(clientPoint(c.x, c.y, 1, 1)), QColor(0, 0, 0), 5000);
-            QMimeData data;
-            data.setUrls({QUrl::fromLocalFile(dot)});
-            QDragEnterEvent enter(c.drop, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-            QCoreApplication::sendEvent(window->centralWidget(), &enter);
-            QVERIFY(enter.isAccepted());
-            QDropEvent drop(c.drop, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-            QCoreApplication::sendEvent(window->centralWidget(), &drop);
-            QTRY_COMPARE_WITH_TIMEOUT(client().pixelColor(clientPoint(c.x, c.y, 1, 1)), QColor(240, 240, 0), 5000);
-            QImage img = client();
-            int lit = 0;
-            for (int y = 0; y < 64; y++)
-                for (int x = 0; x < 128; x++)
-                    lit += img.pixelColor(clientPoint(x, y, 1, 1)) == QColor(240, 240, 0);
-            QCOMPARE(lit, 1);
+        const QColor lit(240, 240, 0);
+        for (int module : {13, PNL_G2}) {   // PNL-G9 at zoom 1, PNL-G2 at zoom 2
+            startWith(module, true);
+            int in = oled.zoom - 1;   // the last window pixel inside a display pixel
+            struct Case {
+                QPoint drop;
+                int x, y;   // where the dot shows
+            };
+            const Case cases[] = {
+                {clientPoint(10, 5), 10, 6},
+                {clientPoint(9, 5), 10, 6},
+                {clientPoint(10, 5, in, in), 10, 6},
+                {clientPoint(20, 30, in, in), 20, 31},
+                {QPoint(1, 1), 0, 0},   // on the photograph's edge
+            };
+            for (const Case& c : cases) {
+                blk2Rbuf(reinterpret_cast<const uint8_t*>(clear.data()), clear.size());
+                QTRY_COMPARE_WITH_TIMEOUT(client().pixelColor(clientPoint(c.x, c.y)), QColor(0, 0, 0), 5000);
+                QMimeData data;
+                data.setUrls({QUrl::fromLocalFile(dot)});
+                QDragEnterEvent enter(c.drop, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+                QCoreApplication::sendEvent(window->centralWidget(), &enter);
+                QVERIFY(enter.isAccepted());
+                QDropEvent drop(c.drop, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+                QCoreApplication::sendEvent(window->centralWidget(), &drop);
+                QTRY_COMPARE_WITH_TIMEOUT(client().pixelColor(clientPoint(c.x, c.y)), lit, 5000);
+                QImage img = client();
+                int count = 0;
+                for (int y = 0; y < oled.height; y++)
+                    for (int x = 0; x < oled.width; x++)
+                        count += img.pixelColor(clientPoint(x, y)) == lit;
+                QCOMPARE(count, 1);
+            }
+            cleanup();
         }
     }
 

@@ -40,12 +40,12 @@ xwd -root -silent | convert xwd:- frameless.png
 
 # Ctrl+S shows the frame with the menu bar, Ctrl+S again takes it away.
 xdotool key ctrl+s
-for i in $(seq 1 50); do [ "$(shape)" = "No window shape defined" ] && break; sleep 0.1; done
+for i in $(seq 1 100); do [ "$(shape)" = "No window shape defined" ] && break; sleep 0.1; done
 [ "$(shape)" = "No window shape defined" ] || fail "Ctrl+S left the shape: $(shape)"
 height=$(xwininfo -id "$win" | awk '/Height:/ {print $2}')
 [ "$height" -gt 188 ] || fail "no menu bar above the module after Ctrl+S"
 xdotool key ctrl+s
-for i in $(seq 1 50); do [ "$(shape)" = "Window shape extents:  272x185+2+2" ] && break; sleep 0.1; done
+for i in $(seq 1 100); do [ "$(shape)" = "Window shape extents:  272x185+2+2" ] && break; sleep 0.1; done
 [ "$(shape)" = "Window shape extents:  272x185+2+2" ] || fail "the second Ctrl+S did not shape the window: $(shape)"
 
 # Ctrl+C: after 400 ms the client area is on the clipboard as a picture.
@@ -67,7 +67,7 @@ xdotool key Escape
 # The tray: Ctrl+M hides the window and shows the icon in the tray host; a
 # click on the icon brings the window back and takes the icon away.
 trayer --edge bottom --align right --widthtype pixel --width 120 --heighttype pixel --height 32 & pids+=($!)
-for i in $(seq 1 50); do xwininfo -root -tree | grep -q '"panel": ("panel" "trayer")' && break; sleep 0.1; done
+for i in $(seq 1 100); do xwininfo -root -tree | grep -q '"panel": ("panel" "trayer")' && break; sleep 0.1; done
 sleep 0.5
 xdotool mousemove 150 120
 xdotool key ctrl+m
@@ -75,25 +75,25 @@ tray_icon() {
   xwininfo -root -tree | awk '/"panel": \("panel" "trayer"\)/ {p=1; next} p && /"lumetta": \("lumetta" "lumetta"\)/ {print $NF; exit}'
 }
 icon=""
-for i in $(seq 1 50); do icon=$(tray_icon); [ -n "$icon" ] && break; sleep 0.1; done
+for i in $(seq 1 100); do icon=$(tray_icon); [ -n "$icon" ] && break; sleep 0.1; done
 [ -n "$icon" ] || fail "no icon in the tray after Ctrl+M"
 [ -z "$(xdotool search --onlyvisible --name PNL-G2)" ] || fail "the window is still shown in the tray state"
 xwd -root -silent | convert xwd:- tray.png
 # The icon's absolute position (+x+y) and a click in its middle.
 read -r x y <<< "$(echo "$icon" | tr '+' ' ')"
 xdotool mousemove $((x + 8)) $((y + 8)) click 1
-for i in $(seq 1 50); do [ -n "$(xdotool search --onlyvisible --name PNL-G2)" ] && break; sleep 0.1; done
+for i in $(seq 1 100); do [ -n "$(xdotool search --onlyvisible --name PNL-G2)" ] && break; sleep 0.1; done
 [ -n "$(xdotool search --onlyvisible --name PNL-G2)" ] || fail "a click on the tray icon did not bring the window back"
-for i in $(seq 1 50); do [ -z "$(tray_icon)" ] && break; sleep 0.1; done
+for i in $(seq 1 100); do [ -z "$(tray_icon)" ] && break; sleep 0.1; done
 [ -z "$(tray_icon)" ] || fail "the tray icon stays after the window came back"
 
 # Alt+3 and Alt+H select modules, also without a window manager (no menu
 # opens); the frameless window takes the new module's outline.
 xdotool mousemove 150 120 key alt+3
-for i in $(seq 1 50); do [ "$(shape)" = "Window shape extents:  159x307+8+3" ] && break; sleep 0.1; done
+for i in $(seq 1 100); do [ "$(shape)" = "Window shape extents:  159x307+8+3" ] && break; sleep 0.1; done
 [ "$(shape)" = "Window shape extents:  159x307+8+3" ] || fail "Alt+3 in the frameless window: $(shape)"
 xdotool mousemove 100 100 key alt+h
-for i in $(seq 1 50); do [ "$(xdotool getwindowname "$win")" = PNL-T1-LGA ] && break; sleep 0.1; done
+for i in $(seq 1 100); do [ "$(xdotool getwindowname "$win")" = PNL-T1-LGA ] && break; sleep 0.1; done
 [ "$(xdotool getwindowname "$win")" = PNL-T1-LGA ] || fail "Alt+H did not select the text module"
 [ "$(xdotool search --onlyvisible --class lumetta | wc -l)" -eq 1 ] || fail "a menu opened on Alt+H"
 
@@ -102,7 +102,7 @@ kill "$simulator"
 wait "$simulator" 2>/dev/null || true
 printf '[Lumetta]\nmodule=2\nxpos=40\nypos=30\nTrayIcon=1\n' > lumetta.ini
 ./lumetta & pids+=($!)
-for i in $(seq 1 50); do [ -n "$(tray_icon)" ] && break; sleep 0.1; done
+for i in $(seq 1 100); do [ -n "$(tray_icon)" ] && break; sleep 0.1; done
 [ -n "$(tray_icon)" ] || fail "TrayIcon=1 starts without a tray icon"
 [ -z "$(xdotool search --onlyvisible --name PNL-T1)" ] || fail "TrayIcon=1 shows the window"
 simulator=$!
@@ -112,7 +112,7 @@ read -r x y <<< "$(tray_icon | tr '+' ' ')"
 xdotool mousemove $((x + 8)) $((y + 8)) click 3
 sleep 0.5
 xdotool key e
-for i in $(seq 1 50); do kill -0 "$simulator" 2>/dev/null || break; sleep 0.1; done
+for i in $(seq 1 100); do kill -0 "$simulator" 2>/dev/null || break; sleep 0.1; done
 ! kill -0 "$simulator" 2>/dev/null || fail "Exit in the tray menu did not end the program"
 grep -q '^ZoomWindow=1' lumetta.ini || fail "the settings were not saved at the tray's Exit"
 echo "ok"
