@@ -19,6 +19,7 @@
 #include "kit/oled.h"
 #include "kit/rbuf.h"
 #include "platform/commandids.h"
+#include "qt/vmodule.h"
 #include "records/rect.h"
 #include "records/settings.h"
 #include "render/palette.h"
@@ -141,6 +142,8 @@ void MainWindow::buildMenus()
 
     tools = menuBar()->addMenu("&Tools");
     tools->menuAction()->setVisible(false);
+    if (settings.board == BoardKind::Virtual)
+        addToolsItem("Virtual Module", "", [this] { ShowVirtualModule(this); });
     CheckMenuFile();
     CheckMenuModule();
     CheckMenuColor();
