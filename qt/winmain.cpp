@@ -16,6 +16,8 @@
 #include "module/ftdi.h"
 #include "platform/wmsocket.h"
 #include "qt/instance.h"
+#include "qt/recorder.h"
+#include "qt/serialport.h"
 #include "kit/kitmain.h"
 #include "kit/oled.h"
 #include "kit/rbuf.h"
@@ -65,6 +67,7 @@ int main(int argc, char** argv)
     cli.setApplicationDescription("QV Lumetta: a simulator for QV OLED display modules.");
     cli.addHelpOption();
     cli.addVersionOption();
+    cli.addOption({"serial", "Open the serial port for host software at start (Tools > Serial Port)."});
     cli.addOption({"paths", "Print the folders in use (settings, data image, preview files) and end."});
     cli.addPositionalArgument("file", "A command or picture file to load at start.", "[file]");
     cli.process(app);
@@ -90,6 +93,10 @@ int main(int argc, char** argv)
     MainWindow window;
     InstanceServer instance(&window);
     instance.listen(socketPath);
+    SerialPortServer serial(&window, baseName);
+    if (settings.serial || cli.isSet("serial"))
+        serial.open();
+    Recorder recorder(&window);
     window.move(settings.xpos, settings.ypos);
     if (settings.ontop)
         window.setWindowFlag(Qt::WindowStaysOnTopHint);

@@ -40,6 +40,10 @@ const Key keysAfterFont[] = {
     {"admin", &Settings::admin, false},
 };
 
+const Key ownKeys[] = {
+    {"serial", &Settings::serial, true},
+};
+
 void readInt(const Profile& p, const Key& k, Settings& s)
 {
     if (auto v = ProfileGet(p, Section, k.name)) {
@@ -83,6 +87,7 @@ void SettingsClamp(Settings& s)
         s.zoomWindow = defaults.zoomWindow;
     if (s.font != 'B' && s.font != 'C')
         s.font = 'A';
+    s.serial = s.serial != 0;
 }
 
 void GetPrivateProfile(const std::string& path)
@@ -95,6 +100,8 @@ void GetPrivateProfile(const std::string& path)
     if (auto v = ProfileGet(p, Section, "font"))
         s.font = *v == "B" || *v == "C" ? (*v)[0] : 'A';
     for (const Key& k : keysAfterFont)
+        readInt(p, k, s);
+    for (const Key& k : ownKeys)
         readInt(p, k, s);
     if (auto v = ProfileGet(p, Section, "board"))
         s.board = BoardKindFromName(*v);
@@ -114,6 +121,8 @@ bool WritePrivateProfile(const std::string& path)
         ProfileSet(p, Section, "voltX", std::to_string(settings.voltX));
         ProfileSet(p, Section, "voltY", std::to_string(settings.voltY));
     }
+    for (const Key& k : ownKeys)
+        writeInt(p, k, settings);
     ProfileSet(p, Section, "board", BoardKindName(settings.board));
     return ProfileSave(p, path);
 }

@@ -26,6 +26,8 @@ struct Settings {
     int greymode = 0;
     int voltX = 100, voltY = 300;
     int admin = 0;
+    // Keys of our own, after the firmware's.
+    int serial = 0;         // 1: the serial port is opened at start
     BoardKind board = BoardKind::Auto;
 };
 
@@ -39,6 +41,6 @@ void SettingsClamp(Settings& s);
 // are no number keep their defaults.
 void GetPrivateProfile(const std::string& path);
 // Writes the settings back, keeping everything else in the file. "TrayIcon"
-// and "admin" are never written, "voltX" and "voltY" only in admin mode;
-// "board" comes last.
+// and "admin" are never written, "voltX" and "voltY" only in admin mode; our
+// own keys ("serial", then "board") come after the firmware's.
 bool WritePrivateProfile(const std::string& path);

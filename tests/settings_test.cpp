@@ -45,6 +45,8 @@ TEST_F(SettingsFile, ValuesAreCheckedAsTheyAreRead)
         {"color=4", &Settings::color, 4},       {"color=5", &Settings::color, 0},
         {"ZoomWindow=2", &Settings::zoomWindow, 2}, {"ZoomWindow=3", &Settings::zoomWindow, 1},
         {"greymode=1", &Settings::greymode, 1}, {"xpos=5000", &Settings::xpos, 5000},
+        {"serial=1", &Settings::serial, 1},     {"serial=7", &Settings::serial, 1},
+        {"serial=x", &Settings::serial, 0},
     };
     for (const Case& c : cases) {
         write("[Lumetta]\n" + c.line + "\n");
@@ -94,7 +96,7 @@ TEST_F(SettingsFile, NewFileHoldsTheSavedKeysInOrder)
     ASSERT_TRUE(WritePrivateProfile(path));
     EXPECT_EQ(read(),
               "[Lumetta]\nxpos=100\nypos=60\nShowWindow=1\nZoomWindow=1\nontop=0\nmodule=1\nview180=0\ncolor=0\n"
-              "brightnessX=100\nbrightnessY=100\nbrightness=64\nfont=A\ngreymode=0\nboard=auto\n");
+              "brightnessX=100\nbrightnessY=100\nbrightness=64\nfont=A\ngreymode=0\nserial=0\nboard=auto\n");
 }
 
 TEST_F(SettingsFile, BoardNamesTheWayToTheStarterBoardAndAnythingElseIsAuto)
@@ -116,7 +118,7 @@ TEST_F(SettingsFile, BoardNamesTheWayToTheStarterBoardAndAnythingElseIsAuto)
     settings.admin = 1;
     ASSERT_TRUE(WritePrivateProfile(path));
     std::string s = read();
-    EXPECT_NE(s.find("voltY=300\nboard=virtual\n"), std::string::npos) << s;
+    EXPECT_NE(s.find("voltY=300\nserial=0\nboard=virtual\n"), std::string::npos) << s;
 }
 
 TEST_F(SettingsFile, UnwritableFolderReportsFailure)

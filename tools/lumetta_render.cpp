@@ -93,25 +93,6 @@ void writePng(const std::string& path, const RgbImage& img)
         fail("cannot write " + path);
 }
 
-// The client area as the window paints it.
-RgbImage windowImage()
-{
-    ClientSize c = SkinClientSize(oled.zoom);
-    RgbImage img(c.width, c.height);
-    DrawBitmaps(img, 0, 0, c.width, c.height, oled.zoom);
-    return img;
-}
-
-RgbImage displayImage()
-{
-    RgbImage img(disp.width, disp.height);
-    std::lock_guard<std::mutex> l(skin.lock);
-    for (int y = 0; y < img.height; y++)
-        for (int x = 0; x < img.width; x++)
-            img.at(x, y) = DibColour(skin.display, GetDIB256pix(x, y, skin.display));
-    return img;
-}
-
 void writePbm(const std::string& path)
 {
     std::ofstream f(path, std::ios::binary);
@@ -129,7 +110,7 @@ void record(const std::string& path, long ticks, bool window)
 {
     Animation a;
     auto look = [&](int64_t ms) {
-        RgbImage img = window ? windowImage() : displayImage();
+        RgbImage img = window ? WindowImage(oled.zoom) : DisplayImage();
         AnimLook(a, img.width, img.height, img.pixels, ms);
     };
     look(0);
@@ -327,9 +308,9 @@ int main(int argc, char** argv)
     if (!pbm.empty())
         writePbm(pbm);
     if (!png.empty())
-        writePng(png, windowImage());
+        writePng(png, WindowImage(oled.zoom));
     if (!displayPng.empty())
-        writePng(displayPng, displayImage());
+        writePng(displayPng, DisplayImage());
     boardFinish(board);
     return 0;
 }

@@ -5,11 +5,11 @@
 # home; what it shows is read off a screenshot (pixels in the module colour).
 # Usage: install.sh BUILD-DIR WORKDIR
 set -euo pipefail
+source "$(dirname "$0")/xvfb.sh"
 build=$1 work=$2
 rm -rf "$work"
 mkdir -p "$work"
 cd "$work"
-fail() { echo "FAIL: $*"; exit 1; }
 
 prefix=$work/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null
@@ -38,23 +38,10 @@ printf '[Lumetta]\nmodule=6\ncolor=0\nxpos=40\nypos=30\n' > "$HOME/.config/qv-lu
 printf 'macro poweron 5 ESC "DS" ESC "TC" 0\n' > image.lis
 "$prefix/bin/lumetta-image" image.lis -o "$data/Lumetta.bin" >/dev/null
 
-display=:$(( 300 + RANDOM % 100 ))
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
 pid=
 cleanup() { kill $pid "$xvfb" 2>/dev/null || true; }
 trap cleanup EXIT
-export DISPLAY=$display
-for i in $(seq 1 100); do xwd -root -silent >/dev/null 2>&1 && break; sleep 0.1; done
-lit() {
-  xwd -root -silent | convert xwd:- -fill black +opaque 'rgb(240,240,0)' -fill white -opaque 'rgb(240,240,0)' \
-    -format '%[fx:round(mean*w*h)]' info:
-}
-wait_lit() {
-  local n
-  for i in $(seq 1 50); do n=$(lit); [ "$n" $1 ] && return 0; sleep 0.2; done
-  fail "$2 (lit pixels: $n)"
-}
+start_xvfb 300
 
 "$prefix/bin/lumetta" & pid=$!
 wait_lit "-eq $((256 * 128))" "the data folder's Lumetta.bin is not used"

@@ -6,6 +6,7 @@
 # number of pixels in the module colour.
 # Usage: instance.sh LUMETTA LUMETTA-SEND LUMETTA-RENDER WORKDIR
 set -euo pipefail
+source "$(dirname "$0")/xvfb.sh"
 lumetta=$1 send=$2 render=$3 work=$4
 rm -rf "$work"
 mkdir -p -m 700 "$work/run"
@@ -20,26 +21,10 @@ export XDG_RUNTIME_DIR=$work/run
 printf '\r\033DS\033TC\000' > all-lit.txt
 printf '\r\033DL\033TC\000' > dark.txt
 
-display=:$(( 200 + RANDOM % 100 ))
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
 pids=()
 cleanup() { kill "${pids[@]}" "$xvfb" 2>/dev/null || true; }
 trap cleanup EXIT
-export DISPLAY=$display
-for i in $(seq 1 100); do xwd -root -silent >/dev/null 2>&1 && break; sleep 0.1; done
-
-lit() {
-  xwd -root -silent | convert xwd:- -fill black +opaque 'rgb(240,240,0)' -fill white -opaque 'rgb(240,240,0)' \
-    -format '%[fx:round(mean*w*h)]' info:
-}
-# Waits until the yellow pixel count satisfies the test in $1 (e.g. "-eq 32768").
-wait_lit() {
-  local n
-  for i in $(seq 1 50); do n=$(lit); [ "$n" $1 ] && return 0; sleep 0.2; done
-  echo "FAIL: $2 (lit pixels: $n)"; exit 1
-}
-fail() { echo "FAIL: $*"; exit 1; }
+start_xvfb 200
 
 ./lumetta dark.txt & pids+=($!)
 for i in $(seq 1 50); do [ -S run/lumetta.lumetta ] && break; sleep 0.1; done
@@ -65,8 +50,7 @@ awk 'BEGIN { srand(3); printf "\r"; for (i = 0; i < 150000; i++)
        printf "\033RI%c%c%c%c", int(rand()*128), int(rand()*64), int(rand()*128), int(rand()*64) }' > inverts.bin
 "$send" --stdin < inverts.bin || fail "lumetta-send --stdin"
 "$render" --module PNL-G2 --bytes '0d 1b 54 43 00 1b 44 4c' inverts.bin --png expected.png
-expected=$(convert expected.png -fill black +opaque 'rgb(240,240,0)' -fill white -opaque 'rgb(240,240,0)' \
-           -format '%[fx:round(mean*w*h)]' info:)
+expected=$(lit_png expected.png)
 wait_lit "-eq $expected" "a streamed megabyte ends as lumetta-render shows it"
 set +e; "$send" --name nosuch --query-size 2>/dev/null; rc=$?; set -e
 [ $rc -eq 1 ] || fail "lumetta-send without a simulator: exit $rc, not 1"
