@@ -25,7 +25,21 @@ struct Look {
     int module = -1;
     bool supplyOn = false;
     int setterValue = -1;
+    int contrast = -1;
 };
+
+// The contrast the controller holds now.
+int controllerContrast()
+{
+    switch (vboard.wiring.chip) {
+    case VChip::Page: return vboard.page.contrast;
+    case VChip::Ssd1327: return vboard.ssd1327.contrast;
+    case VChip::Ssd1322: return vboard.ssd1322.contrast;
+    case VChip::Ssd1803a: return vboard.text.oledContrast;
+    case VChip::None: break;
+    }
+    return -1;
+}
 
 Look takeLook(bool blinkOn)
 {
@@ -36,6 +50,7 @@ Look takeLook(bool blinkOn)
     l.module = vboard.module;
     l.supplyOn = vboard.supplyOn;
     l.setterValue = vboard.setterValue;
+    l.contrast = controllerContrast();
     return l;
 }
 
@@ -43,7 +58,11 @@ QString statusText(const Look& l)
 {
     if (l.module < 0)
         return "No module on the board yet";
-    QString s = QString("%1, %2 x %3").arg(moduleCatalogue[l.module].name).arg(l.glass.width).arg(l.glass.height);
+    QString s = QString("%1, %2 x %3, contrast %4")
+                    .arg(moduleCatalogue[l.module].name)
+                    .arg(l.glass.width)
+                    .arg(l.glass.height)
+                    .arg(l.contrast);
     int percent = VBoardSetterPercent(l.setterValue);
     if (!l.supplyOn)
         return s + ", supply off";

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -243,6 +244,10 @@ private slots:
         QVERIFY(vm->logText().contains("i2c: addr 7A cmd"));
         QVERIFY(vm->logText().contains("supply on"));
         QVERIFY(!vm->logText().contains("error:"));
+        QStringList labels;
+        for (QLabel* l : vm->findChildren<QLabel*>())
+            labels << l->text();
+        QVERIFY(labels.contains("PNL-G4, 96 x 16, contrast 3, supply on, 12.0 V"));
     }
 
     void withoutTheVirtualBoardToolsStaysHidden()
