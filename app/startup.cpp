@@ -8,6 +8,7 @@
 #include "kit/kitmain.h"
 #include "kit/oled.h"
 #include "kit/preview.h"
+#include "module/ftdi.h"
 #include "records/display.h"
 #include "records/extflash.h"
 #include "render/palette.h"
@@ -48,6 +49,7 @@ bool StartCore(const CoreStart& start)
     preview.folder = start.programFolder;
     const char* file = start.imageFile.empty() ? nullptr : start.imageFile.c_str();
     bool ok = start.erasedImage ? LoadDataImage(nullptr, 0, file) : LoadBuiltinDataImage(file);
+    FTDIinit(start.board);
     // The colour table is filled (ResetRecords) before the module is selected,
     // so that the selection builds the palette from it once.
     NewOled(0);

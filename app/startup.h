@@ -11,6 +11,7 @@ struct CoreStart {
     bool erasedImage = false;   // start from an erased data image instead of the built-in one
     std::string imageFile;      // a data image read over it (Lumetta.bin), when named
     std::string programFolder;  // with its separator: where preview files are looked up; empty: none
+    BoardKind board = BoardKind::None;   // the way to the starter board (the program takes "board")
 };
 
 // Every record of the core as at program start: display memory and its
@@ -27,7 +28,7 @@ std::string ProgramBaseName(const std::string& argv0);
 std::string FirstFileArgument(int argc, char** argv);
 
 // The start-up before the window exists: records reset, settings taken, data
-// image loaded, the module of the settings selected without a window and its
+// image loaded, the starter-board link loaded (no board opened yet), the module of the settings selected without a window and its
 // palette built (once). False when the named data image could not be read;
 // the start goes on with the image as far as it was loaded.
 bool StartCore(const CoreStart& start);

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Times lumetta-render end to end on a 93,184-byte stream on PNL-G2: ESC R I
 # over random areas (invert, the default) or lines of text that wrap and
-# scroll the terminal (text). Usage: bench/render_stream.sh [build-dir] [invert|text]
+# scroll the terminal (text); further arguments go to lumetta-render.
+# Usage: bench/render_stream.sh [build-dir] [invert|text] [OPTION]...
 set -euo pipefail
 build=${1:-build}
 kind=${2:-invert}
+shift $(( $# < 2 ? $# : 2 ))
 stream=$(mktemp)
 python3 - "$stream" "$kind" <<'PY'
 import random, sys
@@ -23,9 +25,9 @@ PY
 best=
 for i in 1 2 3 4 5; do
   start=$(date +%s%N)
-  "$build/lumetta-render" --module PNL-G2 "$stream" --pbm /dev/null
+  "$build/lumetta-render" --module PNL-G2 "$@" "$stream" --pbm /dev/null
   ms=$(( ($(date +%s%N) - start) / 1000000 ))
   if [ -z "$best" ] || [ "$ms" -lt "$best" ]; then best=$ms; fi
 done
 rm -f "$stream"
-echo "lumetta-render, 93,184 bytes ($kind) on PNL-G2: best of 5: ${best} ms"
+echo "lumetta-render $*, 93,184 bytes ($kind) on PNL-G2: best of 5: ${best} ms"

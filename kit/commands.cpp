@@ -292,8 +292,10 @@ void WinBildGrey()
         if (settings.greymode)
             DibGreyRow(x, y + r, levels, 2 * n);
     }
+    // The redraw covers what was written, the extra pixel of an odd width
+    // included, or the window and a real module would miss it.
     if (settings.greymode)
-        WindowDrawClipped(x, y, x + w - 1, y + h - 1);
+        WindowDrawClipped(x, y, x + 2 * n - 1, y + h - 1);
 }
 
 void BLGbildGrey()

@@ -13,6 +13,7 @@
 #include "module/contrastdlg.h"
 #include "module/ftdi.h"
 #include "module/stromdlg.h"
+#include "module/vex.h"
 #include "platform/commandids.h"
 #include "platform/host.h"
 #include "records/settings.h"
@@ -73,6 +74,7 @@ void idleWork()
         SetTermFont();
         RedrawTerminal();
         TermCursorOn();
+        SetSSD1803Afont();
     }
     if (kit.blinkTimer == 0) {
         if (term.cursorVisible && !term.scrollPending)

@@ -4,6 +4,7 @@
 
 #include "kit/kitmain.h"
 #include "kit/preview.h"
+#include "module/stromdlg.h"
 #include "module/vex.h"
 #include "platform/commandids.h"
 #include "platform/host.h"
@@ -40,6 +41,7 @@ void NewOled(int windowExists)
     oled.greyCapable = e.greyCapable;
     oled.zoom = settings.zoomWindow * e.factor;
     oled.voltage10 = e.voltage10;
+    stromdlg.percent = DispVccToPercent(e.voltage10 / 10.0f);
     oled.i2c = e.i2c;
     oled.previewName = e.preview;
     // The running demo keeps the display; the preview file may replace it

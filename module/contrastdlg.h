@@ -1,7 +1,10 @@
-// Brightness of a real module.
+// Brightness of a real module: the contrast byte its controller takes.
 #pragma once
+#include <cstdint>
 
 void SetBrightnessSlider();
 void CloseBrightness();
-// Sends the brightness setting to the module (interpreter thread).
+// (brightness mod 64) x 4 + 3: 3 for the darkest, 255 for the brightest.
+uint8_t ContrastByte();
+// Sends the brightness setting to the module.
 void OLED_brightness();

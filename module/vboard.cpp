@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "module/stromdlg.h"
 #include "module/vboard_parts.h"
 #include "platform/inflate.h"
 #include "records/catalogue.h"
@@ -39,12 +40,6 @@ const VWiring wirings[ModuleCount] = {
     {VChip::Ssd1322, VBus::Spi, 256, 64, 0, 112, 1, 63, -1, false},      // PNL-G11
     {VChip::Ssd1322, VBus::Spi, 256, 64, 0, 112, 1, 63, -1, false},      // PNL-G12
 };
-
-// The voltage setter's characteristic: value for each percent of the scale.
-const uint8_t setterTable[101] = {255, 248, 240, 233, 226, 220, 213, 207, 201, 196, 190, 185, 180, 175, 170, 166, 161,
-    157, 153, 148, 144, 141, 137, 133, 130, 126, 123, 120, 116, 113, 110, 107, 105, 102, 99, 96, 94, 91, 89, 86, 84, 82,
-    79, 77, 75, 73, 71, 69, 67, 65, 63, 61, 59, 58, 56, 54, 52, 51, 49, 47, 46, 44, 43, 41, 40, 38, 37, 36, 34, 33, 32,
-    30, 29, 28, 27, 25, 24, 23, 22, 21, 20, 19, 18, 16, 15, 14, 13, 12, 11, 10, 9, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0};
 
 constexpr uint8_t SetterData = 1, SetterClock = 2, SetterSelect = 4, SupplyEnable = 8;
 
@@ -211,7 +206,7 @@ void VBoardLogClear()
 int VBoardSetterPercent(int value)
 {
     for (int p = 0; p <= 100; p++)
-        if (setterTable[p] == value)
+        if (voltTable[p] == value)
             return p;
     return -1;
 }

@@ -3,9 +3,15 @@
 // frames (a start byte with RS, then each byte as two nibbles, least
 // significant bit first) and I2C (start and stop conditions, address,
 // control bytes, acknowledge clocks), and the reset line.
+#include <array>
 #include <cstdio>
+#include <cstring>
 
 #include "module/vboard_parts.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -23,7 +29,8 @@ const char* busName()
 
 void deliver(uint8_t v, bool data)
 {
-    VBoardLogByte(v, data);
+    if (vboard.logTransfers)
+        VBoardLogByte(v, data);
     VBoardControllerByte(v, data);
 }
 
@@ -128,11 +135,80 @@ void spiEvent(uint8_t v, uint8_t changed)
         clockedBit(v, changed);
 }
 
+// The link's own rhythm inside an SPI transfer: eight pairs of pin bytes,
+// the clock low then high with the data bit unchanged, chip select low,
+// reset high (all data lines driven). Decoded at once, eight pin bytes a
+// word, it reads as the bit-by-bit path would read it; anything else goes
+// that path.
+bool wholeByte(const uint8_t* p, uint8_t prev, uint8_t& byte, uint8_t& last)
+{
+    uint8_t base = static_cast<uint8_t>(p[0] & Lines & ~Sda);
+    if ((base & (Sck | Cs | Res)) != Res || (prev & (Cs | Res)) != Res)
+        return false;
+#if defined(__SSE2__)
+    // All 16 at once: every line but the data as the rhythm wants it, and
+    // each pair's two data bits alike.
+    __m128i w = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), _mm_set1_epi8(Lines));
+    __m128i want = _mm_set1_epi16(static_cast<short>(base | (base | Sck) << 8));
+    __m128i rest = _mm_andnot_si128(_mm_set1_epi8(Sda), w);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(rest, want)) != 0xFFFF)
+        return false;
+    unsigned bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_slli_epi16(w, 7)));
+    if ((bits ^ bits >> 1) & 0x5555)
+        return false;
+    // The even bits, first pair first, packed into a byte.
+    unsigned t = bits & 0x5555;
+    t = (t | t >> 1) & 0x3333;
+    t = (t | t >> 2) & 0x0F0F;
+    t = (t | t >> 4) & 0x00FF;
+    static const auto reversed = [] {
+        std::array<uint8_t, 256> r{};
+        for (int i = 0; i < 256; i++)
+            for (int k = 0; k < 8; k++)
+                r[i] |= static_cast<uint8_t>((i >> k & 1) << (7 - k));
+        return r;
+    }();
+    byte = reversed[t];
+#else
+    constexpr uint64_t Each = 0x0001000100010001, LinesW = 0x1F1F1F1F1F1F1F1F;
+    // Moves the data bits of lanes 0..3 to bits 51..48, first pair first.
+    constexpr uint64_t Gather = 1ull << 51 | 1ull << 34 | 1ull << 17 | 1;
+    unsigned v = 0;
+    for (int half = 0; half < 2; half++) {
+        uint64_t w;
+        std::memcpy(&w, p + 8 * half, 8);
+        w &= LinesW;
+        uint64_t lo = w & 0x00FF * Each, hi = w >> 8 & 0x00FF * Each;   // clock low, clock high
+        if (hi != (lo | Sck * Each) || (lo & ~(Sda * Each)) != base * Each)
+            return false;
+        v = v << 4 | ((lo & Each) * Gather >> 48 & 15);
+    }
+    byte = static_cast<uint8_t>(v);
+#endif
+    last = p[15] & Lines;
+    return true;
+}
+
 void spiRun(const uint8_t* pins, size_t n, uint8_t inputs)
 {
     VBoard& b = vboard;
     uint8_t prev = b.lines;
+    bool whole = b.wiring.bus == VBus::Spi && inputs == 0;
     for (size_t i = 0; i < n; i++) {
+        if (whole && b.selected && b.bits == 0) {
+            size_t from = i;
+            uint8_t byte, last;
+            for (; i + 16 <= n && wholeByte(pins + i, prev, byte, last); i += 16) {
+                deliver(byte, last & Dc);
+                prev = last;
+            }
+            if (i == n)
+                break;
+            if (i != from) {
+                i--;   // the loop steps on to the first pin byte after the run
+                continue;
+            }
+        }
         uint8_t v = (pins[i] | inputs) & Lines;
         uint8_t changed = v ^ prev;
         if (!changed)

@@ -295,9 +295,16 @@ int shownLevel(int show, int level)
 
 }   // namespace
 
+// A data byte with no parameters due is display data (the common case,
+// taken without the command decoder).
+bool plainData(bool data)
+{
+    return data && vboard.cmd.got >= vboard.cmd.need;
+}
+
 void PageByte(uint8_t v, bool data)
 {
-    if (takeCommand(v, data, false, pageParams, pageExec))
+    if (!plainData(data) && takeCommand(v, data, false, pageParams, pageExec))
         return;
     VBoard& b = vboard;
     VPageCtl& p = b.page;
@@ -316,7 +323,7 @@ void PageByte(uint8_t v, bool data)
 
 void Ssd1327Byte(uint8_t v, bool data)
 {
-    if (takeCommand(v, data, false, ssd1327Params, ssd1327Exec))
+    if (!plainData(data) && takeCommand(v, data, false, ssd1327Params, ssd1327Exec))
         return;
     VBoard& b = vboard;
     V1327& s = b.ssd1327;

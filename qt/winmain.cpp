@@ -13,9 +13,11 @@
 #include "app/paths.h"
 #include "app/startup.h"
 #include "kit/preview.h"
+#include "module/ftdi.h"
 #include "platform/wmsocket.h"
 #include "qt/instance.h"
 #include "qt/monitor.h"
+#include "qt/recorder.h"
 #include "qt/serialport.h"
 #include "kit/kitmain.h"
 #include "kit/oled.h"
@@ -84,6 +86,9 @@ int main(int argc, char** argv)
     // the built-in image alone counts.
     start.imageFile = paths.dataFolder + "Lumetta.bin";
     start.programFolder = paths.dataFolder;
+    start.board = settings.board;
+    ftdi.serial = BoardSerialNumber(baseName);
+    ftdi.virtualLogLines = 2000;   // the Virtual Module window shows the latest
     StartCore(start);
 
     MainWindow window;
@@ -93,6 +98,7 @@ int main(int argc, char** argv)
     CommandMonitor monitor(&window);
     if (settings.serial || cli.isSet("serial"))
         serial.open();
+    Recorder recorder(&window);
     window.move(settings.xpos, settings.ypos);
     if (settings.ontop)
         window.setWindowFlag(Qt::WindowStaysOnTopHint);
@@ -129,5 +135,6 @@ int main(int argc, char** argv)
     settings.xpos = window.x();
     settings.ypos = window.y();
     WritePrivateProfile(iniPath);
+    FTDIfree();
     return rc;
 }

@@ -58,7 +58,23 @@ void writeInt(Profile& p, const Key& k, const Settings& s)
     ProfileSet(p, Section, k.name, std::to_string(s.*k.field));
 }
 
+const char* const boardNames[] = {"auto", "d2xx", "libftdi", "virtual", "none"};
+
 } // namespace
+
+BoardKind BoardKindFromName(const std::string& name)
+{
+    for (int k = 0; k < 5; k++)
+        if (name == boardNames[k])
+            return static_cast<BoardKind>(k);
+    return BoardKind::Auto;
+}
+
+const char* BoardKindName(BoardKind kind)
+{
+    int k = static_cast<int>(kind);
+    return boardNames[k >= 0 && k < 5 ? k : 0];
+}
 
 void SettingsClamp(Settings& s)
 {
@@ -85,6 +101,8 @@ void GetPrivateProfile(const std::string& path)
         s.font = *v == "B" || *v == "C" ? (*v)[0] : 'A';
     for (const Key& k : keysAfterFont)
         readInt(p, k, s);
+    if (auto v = ProfileGet(p, Section, "board"))
+        s.board = BoardKindFromName(*v);
     for (const Key& k : ownKeys)
         readInt(p, k, s);
     SettingsClamp(s);
@@ -103,6 +121,7 @@ bool WritePrivateProfile(const std::string& path)
         ProfileSet(p, Section, "voltX", std::to_string(settings.voltX));
         ProfileSet(p, Section, "voltY", std::to_string(settings.voltY));
     }
+    ProfileSet(p, Section, "board", BoardKindName(settings.board));
     for (const Key& k : ownKeys)
         writeInt(p, k, settings);
     return ProfileSave(p, path);

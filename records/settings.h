@@ -3,6 +3,14 @@
 #pragma once
 #include <string>
 
+// Which way to the starter board (key "board"); Auto tries the vendor's
+// D2XX library, then libftdi1.
+enum class BoardKind { Auto, D2xx, Libftdi, Virtual, None };
+
+// "auto", "d2xx", "libftdi", "virtual" or "none"; anything else is Auto.
+BoardKind BoardKindFromName(const std::string& name);
+const char* BoardKindName(BoardKind kind);
+
 struct Settings {
     int xpos = 100, ypos = 60;
     int showWindow = 1;
@@ -19,6 +27,7 @@ struct Settings {
     int voltX = 100, voltY = 300;
     int admin = 0;
     // Keys of our own, after the firmware's.
+    BoardKind board = BoardKind::Auto;
     int serial = 0;         // 1: the serial port is opened at start
 };
 
@@ -33,5 +42,5 @@ void SettingsClamp(Settings& s);
 void GetPrivateProfile(const std::string& path);
 // Writes the settings back, keeping everything else in the file. "TrayIcon"
 // and "admin" are never written, "voltX" and "voltY" only in admin mode; our
-// own keys come after the firmware's.
+// own keys ("board", "serial") come after the firmware's.
 bool WritePrivateProfile(const std::string& path);

@@ -293,6 +293,25 @@ void DrawBitmaps(RgbImage& dst, int left, int top, int right, int bottom, int zo
         DrawBitmap(dst, d, skin.display, RasterOp::Or, z);
 }
 
+RgbImage WindowImage(int zoom)
+{
+    ClientSize c = SkinClientSize(zoom);
+    RgbImage img(c.width, c.height);
+    DrawBitmaps(img, 0, 0, c.width, c.height, zoom);
+    return img;
+}
+
+RgbImage DisplayImage()
+{
+    std::lock_guard<std::mutex> l(skin.lock);
+    const Dib& d = skin.display;
+    RgbImage img(d.width, d.height);
+    for (int y = 0; y < img.height; y++)
+        for (int x = 0; x < img.width; x++)
+            img.at(x, y) = DibColour(d, GetDIB256pix(x, y, d));
+    return img;
+}
+
 void DrawBitmap(RgbImage& dst, const Rect& logical, const Dib& d, RasterOp op, int zoom)
 {
     if (!d.bits || d.bitCount != 8)

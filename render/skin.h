@@ -84,6 +84,10 @@ int InitBitmaps(std::vector<uint8_t> photo, std::vector<uint8_t> mask);
 // the photograph, then the display bitmap over its active area. Whole
 // logical pixels are drawn, so a few pixels beyond the rectangle may change.
 void DrawBitmaps(RgbImage& dst, int left, int top, int right, int bottom, int zoom);
+// The whole client area as the window shows it at `zoom`.
+RgbImage WindowImage(int zoom);
+// The display bitmap alone, one pixel per display pixel, in its colours.
+RgbImage DisplayImage();
 // Stretches the part of a record under a logical rectangle (inclusive) onto
 // dst. The caller holds skin.lock when the record is one of skin's.
 void DrawBitmap(RgbImage& dst, const Rect& logical, const Dib& d, RasterOp op, int zoom);

@@ -75,7 +75,10 @@ void ber2dib(int x1, int y1, int x2, int y2)
             }
         }
     }
-    WindowDraw(x1, y1, x2, y2);
+    // Whole bytes were converted: the pixels beside the rectangle in them may
+    // have changed too (a grey picture there is replaced), so they are shown
+    // and sent as well.
+    WindowDraw(x1 & ~7, y1, std::min(x2 | 7, disp.lastCol), y2);
 }
 
 void WindowDraw(int x1, int y1, int x2, int y2)

@@ -99,7 +99,8 @@ TEST_F(BereichTest, BoxFramesAndFills)
     EXPECT_EQ(disp.akt.y1, 11);
     EXPECT_EQ(disp.akt.x2, 19);
     EXPECT_EQ(disp.akt.y2, 14);
-    EXPECT_EQ(headlessHost.repaintUnion, (HostRect{10, 10, 21, 16}));
+    // Repainted in whole bytes of display memory.
+    EXPECT_EQ(headlessHost.repaintUnion, (HostRect{8, 10, 24, 16}));
 }
 
 TEST_F(BereichTest, ThinBoxesFillSolidAndStayInside)

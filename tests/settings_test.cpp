@@ -96,7 +96,29 @@ TEST_F(SettingsFile, NewFileHoldsTheSavedKeysInOrder)
     ASSERT_TRUE(WritePrivateProfile(path));
     EXPECT_EQ(read(),
               "[Lumetta]\nxpos=100\nypos=60\nShowWindow=1\nZoomWindow=1\nontop=0\nmodule=1\nview180=0\ncolor=0\n"
-              "brightnessX=100\nbrightnessY=100\nbrightness=64\nfont=A\ngreymode=0\nserial=0\n");
+              "brightnessX=100\nbrightnessY=100\nbrightness=64\nfont=A\ngreymode=0\nboard=auto\nserial=0\n");
+}
+
+TEST_F(SettingsFile, BoardNamesTheWayToTheStarterBoardAndAnythingElseIsAuto)
+{
+    struct Case {
+        const char* value;
+        BoardKind expect;
+    };
+    for (Case c : {Case{"auto", BoardKind::Auto}, {"d2xx", BoardKind::D2xx}, {"libftdi", BoardKind::Libftdi},
+             {"virtual", BoardKind::Virtual}, {"none", BoardKind::None}, {"Virtual", BoardKind::Auto},
+             {"", BoardKind::Auto}, {"usb", BoardKind::Auto}, {"NONE", BoardKind::Auto}}) {
+        write(std::string("[Lumetta]\nboard=") + c.value + "\n");
+        GetPrivateProfile(path);
+        EXPECT_EQ(settings.board, c.expect) << c.value;
+    }
+    write("[Lumetta]\nmodule=6\n");
+    GetPrivateProfile(path);
+    settings.board = BoardKind::Virtual;
+    settings.admin = 1;
+    ASSERT_TRUE(WritePrivateProfile(path));
+    std::string s = read();
+    EXPECT_NE(s.find("voltY=300\nboard=virtual\nserial=0\n"), std::string::npos) << s;
 }
 
 TEST_F(SettingsFile, UnwritableFolderReportsFailure)

@@ -55,7 +55,10 @@ protected:
     }
 };
 
-TEST_F(WinBitmapTest, ConvertsWholeBytesButRepaintsOnlyTheChange)
+// The conversion takes whole bytes of display memory, so it may replace the
+// grey of the pixels beside the change: those are repainted too, or the
+// window would go on showing the grey that the bitmap no longer holds.
+TEST_F(WinBitmapTest, ConvertsAndRepaintsWholeBytes)
 {
     prepare(PNL_G2);
     UpdateDisplay();
@@ -66,8 +69,7 @@ TEST_F(WinBitmapTest, ConvertsWholeBytesButRepaintsOnlyTheChange)
     ber2dib(13, 3, 13, 3);
     EXPECT_EQ(BitmapAscii(0, 3, 23, 3), "77777777.....#..77777777\n");
     ASSERT_EQ(headlessHost.repaints.size(), 1u);
-    // Display origin (5, 21) at zoom 2: one display pixel is 2 x 2.
-    EXPECT_EQ(headlessHost.repaints[0], (HostRect{36, 48, 38, 50}));
+    EXPECT_EQ(headlessHost.repaints[0], window(8, 3, 15, 3));
 }
 
 TEST_F(WinBitmapTest, DisplayOffShowsDarkAndKeepsMemory)
@@ -137,7 +139,7 @@ TEST_F(WinBitmapTest, OutOfDisplayRectanglesAreClipped)
     ber2dib(200, 0, 300, 10);   // entirely outside: nothing at all
     ASSERT_EQ(headlessHost.repaints.size(), 2u);
     EXPECT_EQ(headlessHost.repaints[0], window(120, 60, 127, 63));
-    EXPECT_EQ(headlessHost.repaints[1], window(0, 0, 2, 0));
+    EXPECT_EQ(headlessHost.repaints[1], window(0, 0, 7, 0));
     EXPECT_EQ(BitmapAscii(120, 63, 127, 63), "########\n");
 }
 
@@ -189,7 +191,7 @@ TEST_P(GreyPictureTest, DrawsClipsAndStaysInStep)
 
 const GreyCase greyCases[] = {
     {"OddWidthWritesBothNibblesOfTheLastByte", PNL_G2, true, escape("UG") + B(2, 1, 3, 2, 0x12, 0x34, 0xAB, 0xCD),
-     1, 1, 6, 2, "91234.\n.abcd.\n", true, {2, 1, 4, 2}},
+     1, 1, 6, 2, "91234.\n.abcd.\n", true, {2, 1, 5, 2}},
     {"WidthZeroIs256", PNL_G11, true, escape("UG") + B(0, 5, 0, 1) + bytes(128, 0xF1), 0, 5, 255, 5,
      rows(1, repeat("#1", 128)), true, {0, 5, 255, 5}},
     {"GreyModeOffConsumesAndDrawsNothing", PNL_G2, false, escape("UG") + B(0, 0, 4, 2) + bytes(4, 0xFF), 0, 0, 3, 1,

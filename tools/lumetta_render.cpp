@@ -4,10 +4,13 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "app/startup.h"
+#include "module/ftdi.h"
+#include "module/vboard.h"
 #include "tools/cmdsource.h"
 #include "tools/dataimage.h"
 #include "tools/hexbytes.h"
@@ -27,7 +30,9 @@ const char usage[] =
     "Usage: lumetta-render [--module M] [--font F] [--image FILE [--force]] [--ticks N]\n"
     "                      [--pbm OUT] [--png OUT] [--display-png OUT] [--trace OUT]\n"
     "                      [--record OUT [--record-window]] [--color C] [--zoom Z] [--grey]\n"
-    "                      [--hide-cursor] [--bytes HEX | --source SRC | FILE]...\n"
+    "                      [--hide-cursor] [--board virtual|none] [--view180] [--brightness N]\n"
+    "                      [--board-trace OUT] [--board-log OUT] [--board-png OUT]\n"
+    "                      [--bytes HEX | --source SRC | FILE]...\n"
     "       lumetta-render --decode FILE | --decode-bytes HEX\n"
     "       lumetta-render --list-modules\n"
     "Runs command files and bytes through the QV Lumetta firmware emulation and\n"
@@ -60,6 +65,13 @@ const char usage[] =
     "  --record OUT   record the display over the --ticks: a frame after all inputs and one\n"
     "                 whenever a tick changed it; animated GIF (.gif) or animated PNG (else)\n"
     "  --record-window  record the window image instead of the display\n"
+    "  --board B      virtual: a virtual starter board is attached from the start and the\n"
+    "                 module on it is driven as a real one; none (default): no board\n"
+    "  --view180      the module on the board is driven turned by 180 degrees\n"
+    "  --brightness N brightness sent to the module, 0..64 (default 64, sent as 0)\n"
+    "  --board-trace OUT  every call on the board's link, one line each\n"
+    "  --board-log OUT    what the virtual board decoded, one line per transfer\n"
+    "  --board-png OUT    what the module's glass shows, one pixel per panel pixel\n"
     "  FILE           a command or picture file, loaded as if opened from the menu\n"
     "  --help, --version\n"
     "Inputs run in command-line order; the interpreter runs until idle after each.\n"
@@ -101,25 +113,6 @@ void writePng(const std::string& path, const RgbImage& img)
         fail("cannot write " + path);
 }
 
-// The client area as the window paints it.
-RgbImage windowImage()
-{
-    ClientSize c = SkinClientSize(oled.zoom);
-    RgbImage img(c.width, c.height);
-    DrawBitmaps(img, 0, 0, c.width, c.height, oled.zoom);
-    return img;
-}
-
-RgbImage displayImage()
-{
-    RgbImage img(disp.width, disp.height);
-    std::lock_guard<std::mutex> l(skin.lock);
-    for (int y = 0; y < img.height; y++)
-        for (int x = 0; x < img.width; x++)
-            img.at(x, y) = DibColour(skin.display, GetDIB256pix(x, y, skin.display));
-    return img;
-}
-
 void writePbm(const std::string& path)
 {
     std::ofstream f(path, std::ios::binary);
@@ -137,7 +130,7 @@ void record(const std::string& path, long ticks, bool window)
 {
     Animation a;
     auto look = [&](int64_t ms) {
-        RgbImage img = window ? windowImage() : displayImage();
+        RgbImage img = window ? WindowImage(oled.zoom) : DisplayImage();
         AnimLook(a, img.width, img.height, img.pixels, ms);
     };
     look(0);
@@ -148,6 +141,87 @@ void record(const std::string& path, long ticks, bool window)
     AnimFinish(a, ticks * 100);
     if (!WriteAnimation(path, a))
         fail("cannot write " + path);
+}
+
+// --- The virtual starter board ---------------------------------------------------
+
+struct BoardOptions {
+    bool attach = false;
+    std::string trace, log, png;
+    std::FILE* traceFile = nullptr;
+};
+
+// Takes option `a` when it is one of the board's; false when it is not.
+bool boardOption(const std::string& a, const std::function<std::string()>& value, BoardOptions& b, Settings& chosen)
+{
+    if (a == "--board") {
+        std::string v = value();
+        if (v != "virtual" && v != "none")
+            fail("--board needs virtual or none, not '" + v + "'");
+        b.attach = v == "virtual";
+    } else if (a == "--view180") {
+        chosen.view180 = 1;
+    } else if (a == "--brightness") {
+        std::string n = value();
+        long v;
+        if (!parseCount(n, v) || v > 64)
+            fail("--brightness needs 0..64, not '" + n + "'");
+        chosen.brightness = static_cast<int>(v);
+    } else if (a == "--board-trace") {
+        b.trace = value();
+    } else if (a == "--board-log") {
+        b.log = value();
+    } else if (a == "--board-png") {
+        b.png = value();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// Opens the board before the first input, as the board check does when a
+// board appears: open, then reset, initialise and send the whole display.
+void boardStart(BoardOptions& b, const char* argv0)
+{
+    if (!b.attach) {
+        if (!b.trace.empty() || !b.log.empty() || !b.png.empty())
+            fail("--board-trace, --board-log and --board-png need --board virtual");
+        return;
+    }
+    ftdi.serial = BoardSerialNumber(ProgramBaseName(argv0));
+    if (!b.trace.empty()) {
+        b.traceFile = std::fopen(b.trace.c_str(), "w");
+        if (!b.traceFile)
+            fail("cannot write " + b.trace);
+        std::setvbuf(b.traceFile, nullptr, _IOFBF, 1 << 20);
+        ftdi.trace = b.traceFile;
+    }
+    FTDIinit(BoardKind::Virtual);
+    vboard.logTransfers = !b.log.empty();
+    CheckVexStarterBoard();
+}
+
+void boardFinish(BoardOptions& b)
+{
+    if (b.traceFile) {
+        ftdi.trace = nullptr;
+        if (std::fclose(b.traceFile) != 0)
+            fail("cannot write " + b.trace);
+    }
+    if (!b.log.empty()) {
+        std::ofstream f(b.log);
+        for (const std::string& line : VBoardLog())
+            f << line << '\n';
+        if (!f)
+            fail("cannot write " + b.log);
+    }
+    if (!b.png.empty()) {
+        VBoardPicture g = VBoardGlass(true);
+        RgbImage img(g.width, g.height);
+        for (size_t i = 0; i < img.pixels.size(); i++)
+            img.pixels[i] = DibColour(skin.display, g.level[i]);
+        writePng(b.png, img);
+    }
 }
 
 } // namespace
@@ -165,6 +239,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "lumetta-render: %s\n", msg.c_str());
         status = 1;
     };
+    BoardOptions board;
 
     for (int i = 1; i < argc; i++) {
         std::string a = argv[i];
@@ -244,6 +319,7 @@ int main(int argc, char** argv)
             recordWindow = true;
         } else if (a == "--image") {
             image = value();
+        } else if (boardOption(a, value, board, chosen)) {
         } else if (a.size() > 1 && a[0] == '-') {
             fail("unknown option " + a + " (see --help)");
         } else {
@@ -253,8 +329,10 @@ int main(int argc, char** argv)
             inputs.push_back({true, a});
         }
     }
-    if (pbm.empty() && png.empty() && displayPng.empty() && tracePath.empty() && recording.empty())
-        fail("nothing to write: give --pbm, --png, --display-png, --record or --trace (see --help)");
+    if (pbm.empty() && png.empty() && displayPng.empty() && tracePath.empty() && recording.empty() &&
+        board.trace.empty() && board.log.empty() && board.png.empty())
+        fail("nothing to write: give --pbm, --png, --display-png, --record, --trace or a --board- output "
+             "(see --help)");
     if (std::string why; !image.empty() && !force && !ImageFileOk(image, why))
         fail(image + " is no data image: " + why + " (--force takes it anyway)");
 
@@ -269,6 +347,7 @@ int main(int argc, char** argv)
         fail("cannot read the data image " + image);
     if (!tracePath.empty())
         TraceBegin();
+    boardStart(board, argv[0]);
     KitDriverStart();
     if (hideCursor)
         KitDriverInput(std::string("\x1bTC\x00", 4));
@@ -295,8 +374,9 @@ int main(int argc, char** argv)
     if (!pbm.empty())
         writePbm(pbm);
     if (!png.empty())
-        writePng(png, windowImage());
+        writePng(png, WindowImage(oled.zoom));
     if (!displayPng.empty())
-        writePng(displayPng, displayImage());
+        writePng(displayPng, DisplayImage());
+    boardFinish(board);
     return status;
 }

@@ -4,10 +4,15 @@
 # the display area (128 x 64 pixels at zoom 2) shows the module colour
 # (yellow 240, 240, 0). Usage: xvfb_smoke.sh LUMETTA-BINARY WORKDIR
 set -euo pipefail
+source "$(dirname "$0")/xvfb.sh"
 lumetta=$1
 work=$2
-mkdir -p "$work"
+rm -rf "$work"
+mkdir -p -m 700 "$work/run"
 cd "$work"
+# A runtime folder of its own, so that the file is never handed to a
+# simulator the user has running.
+export XDG_RUNTIME_DIR=$work/run
 # A private copy of the program, so that its settings file and data image
 # file are those of this test.
 cp "$lumetta" ./lumetta
@@ -19,20 +24,17 @@ printf '\r\033DS\033TC\000' > all-lit.txt
 mkdir -p -m 700 run
 export XDG_RUNTIME_DIR=$PWD/run
 
-display=:$(( 90 + RANDOM % 100 ))
-Xvfb "$display" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
+lumetta_pid=
 trap 'kill $lumetta_pid $xvfb 2>/dev/null || true' EXIT
-# Qt gives up at once when the display is not there yet.
-for i in $(seq 1 100); do DISPLAY=$display xwd -root -silent >/dev/null 2>&1 && break; sleep 0.1; done
-DISPLAY=$display ./lumetta all-lit.txt &
+start_xvfb 90
+./lumetta all-lit.txt &
 lumetta_pid=$!
 
 # Wait until the command file has been drawn (it is read on the first
 # 100 ms tick), then take the picture.
 for i in $(seq 1 50); do
   sleep 0.2
-  DISPLAY=$display xwd -root -silent > shot.xwd 2>/dev/null || continue
+  xwd -root -silent > shot.xwd 2>/dev/null || continue
   lit=$(convert shot.xwd -fill black +opaque 'rgb(240,240,0)' -fill white -opaque 'rgb(240,240,0)' \
         -format '%[fx:round(mean*w*h)]' info:)
   [ "$lit" -ge $((256 * 128)) ] && break
