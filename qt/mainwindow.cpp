@@ -26,6 +26,7 @@
 #include "module/contrastdlg.h"
 #include "module/stromdlg.h"
 #include "platform/commandids.h"
+#include "qt/vmodule.h"
 #include "records/settings.h"
 #include "render/palette.h"
 #include "render/skin.h"
@@ -202,6 +203,8 @@ void MainWindow::buildMenus()
 
     tools = menuBar()->addMenu("&Tools");
     tools->menuAction()->setVisible(false);
+    if (settings.board == BoardKind::Virtual)
+        addToolsItem("Virtual Module", "", [this] { ShowVirtualModule(this); });
 
     // The frameless window has no menu bar: the same popups on the right
     // mouse button.

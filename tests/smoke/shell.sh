@@ -20,7 +20,7 @@ cleanup() {
   kill "$xvfb" 2>/dev/null || true
 }
 trap cleanup EXIT
-start_xvfb 500
+start_xvfb
 
 ./lumetta all-lit.txt & pids+=($!)
 simulator=$!

@@ -22,7 +22,7 @@ printf '\r\033DS\033TC\000' > all-lit.txt
 
 lumetta_pid=
 trap 'kill $lumetta_pid $xvfb 2>/dev/null || true' EXIT
-start_xvfb 90
+start_xvfb
 ./lumetta all-lit.txt &
 lumetta_pid=$!
 
