@@ -22,6 +22,7 @@
 #include "kit/oled.h"
 #include "kit/rbuf.h"
 #include "module/contrastdlg.h"
+#include "module/ftdi.h"
 #include "module/stromdlg.h"
 #include "platform/commandids.h"
 #include "qt/about.h"
@@ -404,6 +405,25 @@ private slots:
             QCOMPARE(buttons[0]->text(), QString("Close"));
             QVERIFY(buttons[0]->isDefault());
         }
+    }
+
+    // What the box reads of the link: a backend loaded (the virtual board
+    // here) counts as an installed driver; a board once it is open.
+    void aboutReadsTheStarterBoard()
+    {
+        startWith(PNL_G2);
+        FTDIinit(BoardKind::None);
+        LinkState s = StarterBoardState();
+        QVERIFY(!s.driverLoaded);
+        QVERIFY(!s.boardPresent);
+        FTDIinit(BoardKind::Virtual);
+        s = StarterBoardState();
+        QVERIFY(s.driverLoaded);
+        QVERIFY(!s.boardPresent);
+        QCOMPARE(CheckVexStarterBoard(), 1);
+        QVERIFY(StarterBoardState().boardPresent);
+        FTDIinit(BoardKind::None);
+        QVERIFY(!StarterBoardState().boardPresent);
     }
 
     // A board plugged in while the box is open shows within 300 ms.
