@@ -17,6 +17,8 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <optional>
+
 #include "app/winmenu.h"
 #include "app/winproc.h"
 #include "kit/kitmain.h"
@@ -58,6 +60,9 @@ public:
 
 private:
     RgbImage canvas{0, 0};   // the client area; each paint refreshes its rectangle
+    // Where the pointer holds the window, while it is moved by hand (no
+    // window manager to move it).
+    std::optional<QPoint> grip;
 
 protected:
     void paintEvent(QPaintEvent* e) override
@@ -78,10 +83,26 @@ protected:
     // frameless window has no caption); the right button opens the menus.
     void mousePressEvent(QMouseEvent* e) override
     {
-        if (e->button() == Qt::LeftButton && window()->windowHandle())
-            window()->windowHandle()->startSystemMove();
-        else if (e->button() == Qt::RightButton)
-            mainWindow->showContextMenu(e->globalPosition().toPoint());
+        QPoint at = e->globalPosition().toPoint();
+        if (e->button() == Qt::LeftButton) {
+            QWindow* w = window()->windowHandle();
+            if (!w || !w->startSystemMove())
+                grip = at - window()->pos();
+        } else if (e->button() == Qt::RightButton) {
+            mainWindow->showContextMenu(at);
+        }
+    }
+
+    void mouseMoveEvent(QMouseEvent* e) override
+    {
+        if (grip)
+            window()->move(e->globalPosition().toPoint() - *grip);
+    }
+
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        if (e->button() == Qt::LeftButton)
+            grip.reset();
     }
 
     void dragEnterEvent(QDragEnterEvent* e) override

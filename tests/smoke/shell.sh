@@ -38,6 +38,16 @@ height=$(xwininfo -id "$win" | awk '/Height:/ {print $2}')
 [ "$height" = 188 ] || fail "the frameless window is $height pixels high, not the module's 188"
 xwd -root -silent | convert xwd:- frameless.png
 
+# Dragging the module moves the window (by hand, there being no window
+# manager), and back.
+position() { xwininfo -id "$win" | awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {print x "," $4}'; }
+xdotool mousedown 1 mousemove 200 150 sleep 0.2 mousemove 250 170 sleep 0.2 mouseup 1
+for i in $(seq 1 100); do [ "$(position)" = 140,80 ] && break; sleep 0.1; done
+[ "$(position)" = 140,80 ] || fail "dragging the module by (100, 50) moved the window to $(position)"
+xdotool mousedown 1 mousemove 200 150 sleep 0.2 mousemove 150 120 sleep 0.2 mouseup 1
+for i in $(seq 1 100); do [ "$(position)" = 40,30 ] && break; sleep 0.1; done
+[ "$(position)" = 40,30 ] || fail "the window did not come back to (40, 30): $(position)"
+
 # Ctrl+S shows the frame with the menu bar, Ctrl+S again takes it away.
 xdotool key ctrl+s
 for i in $(seq 1 100); do [ "$(shape)" = "No window shape defined" ] && break; sleep 0.1; done
