@@ -5,6 +5,7 @@
 // commands post stay visible.
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextBrowser>
 
 #include "app/startup.h"
@@ -453,6 +455,31 @@ private slots:
         QVERIFY(b->toPlainText().contains("PNL-G12"));
         b->setSource(QUrl("../README.md"));
         QVERIFY(b->toPlainText().contains("Menus and keys"));
+    }
+
+    // Every link from one help page to another leads to a page that is
+    // built in.
+    void helpLinksResolve()
+    {
+        QStringList pages{"qrc:/README.md"};
+        for (const QString& f : QDir(":/docs").entryList({"*.md"}))
+            pages << "qrc:/docs/" + f;
+        QVERIFY(pages.contains("qrc:/docs/help.md"));
+        int links = 0;
+        for (const QString& page : pages) {
+            QTextBrowser b;
+            b.setSource(QUrl(page), QTextDocument::MarkdownResource);
+            for (QTextBlock block = b.document()->begin(); block.isValid(); block = block.next())
+                for (auto it = block.begin(); !it.atEnd(); ++it) {
+                    QString href = it.fragment().charFormat().anchorHref();
+                    QUrl target = QUrl(page).resolved(QUrl(href));
+                    if (href.isEmpty() || target.scheme() != "qrc" || !target.path().endsWith(".md"))
+                        continue;
+                    links++;
+                    QVERIFY2(QFile::exists(":" + target.path()), qPrintable(page + " -> " + href));
+                }
+        }
+        QVERIFY(links > 10);
     }
 
     // A one-pixel picture dropped on the display lands on an even column one
