@@ -39,6 +39,18 @@ void DropPosition(int cx, int cy, int zoom, int* x, int* y)
     *y = *y + 1;
 }
 
+void CorrectPosition(int& x, int& y, int w, int h, int vx, int vy, int vw, int vh)
+{
+    if (x + w > vx + vw)
+        x = vx + vw - w;
+    if (x < vx)
+        x = vx + 10;
+    if (y + h > vy + vh)
+        y = vy + vh - h;
+    if (y < vy)
+        y = vy + 10;
+}
+
 void StoreWindowPosition(int x, int y)
 {
     if (x < 0 || y < 0)

@@ -2,8 +2,10 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QSlider>
 
+#include "app/winproc.h"
 #include "kit/kitmain.h"
 #include "module/stromdlg.h"
 #include "records/settings.h"
@@ -30,7 +32,7 @@ ToolDialog::ToolDialog(QWidget* owner, const QString& title, int x, int y) : QDi
 {
     setWindowTitle(title);
     setModal(false);
-    move(x, y);
+    placeAt = QPoint(x, y);
     giveBack.setInterval(100);
     connect(&giveBack, &QTimer::timeout, this, [this] {
         if (QApplication::mouseButtons() & (Qt::LeftButton | Qt::RightButton))
@@ -39,6 +41,20 @@ ToolDialog::ToolDialog(QWidget* owner, const QString& title, int x, int y) : QDi
         if (QWidget* main = parentWidget())
             main->activateWindow();
     });
+}
+
+// The stored place, checked with the window's own size: all of it on the
+// screens.
+void ToolDialog::showEvent(QShowEvent* e)
+{
+    if (placeAt) {
+        int x = placeAt->x(), y = placeAt->y();
+        QRect v = screen()->virtualGeometry();
+        CorrectPosition(x, y, width(), height(), v.x(), v.y(), v.width(), v.height());
+        move(x, y);
+        placeAt.reset();
+    }
+    QDialog::showEvent(e);
 }
 
 void ToolDialog::moveEvent(QMoveEvent* e)

@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QTimer>
 
+#include <optional>
+
 class QLabel;
 class QSlider;
 
@@ -16,6 +18,7 @@ public:
 protected:
     // `x`, `y`: the settings that keep the window's position.
     ToolDialog(QWidget* owner, const QString& title, int x, int y);
+    void showEvent(QShowEvent* e) override;
     void moveEvent(QMoveEvent* e) override;
     void changeEvent(QEvent* e) override;
     virtual void storePosition(int x, int y) = 0;
@@ -23,6 +26,7 @@ protected:
     QSlider* bar = nullptr;
 
 private:
+    std::optional<QPoint> placeAt;   // until the first showing
     // After the user lets go of the slider, the keys go back to the main
     // window, where the arrow keys change the values.
     QTimer giveBack;

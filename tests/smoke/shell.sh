@@ -10,7 +10,9 @@ rm -rf "$work"
 mkdir -p -m 700 "$work/run"
 cd "$work"
 cp "$lumetta" ./lumetta
-printf '[Lumetta]\nmodule=6\ncolor=0\nxpos=40\nypos=30\nShowWindow=0\n' > lumetta.ini
+# The virtual starter board, so that the brightness window can open; its
+# place stored off the screen.
+printf '[Lumetta]\nmodule=6\ncolor=0\nxpos=40\nypos=30\nShowWindow=0\nboard=virtual\nbrightnessX=5000\nbrightnessY=-40\n' > lumetta.ini
 printf '\r\033DS\033TC\000' > all-lit.txt
 export XDG_RUNTIME_DIR=$work/run
 pids=()
@@ -73,6 +75,20 @@ for i in $(seq 1 30); do xwininfo -root -tree | grep -q '"lumetta": ("lumetta" "
 xwininfo -root -tree | grep -q '"lumetta": ("lumetta" "lumetta").*+150+120' || fail "no context menu at the pointer"
 xwd -root -silent | convert xwd:- context-menu.png
 xdotool key Escape
+
+# Alt+B opens the brightness window, brought back onto the screen from
+# where the settings had it; Alt+B again closes it.
+xdotool mousemove 150 120 key alt+b
+dialog=""
+for i in $(seq 1 100); do dialog=$(xdotool search --onlyvisible --name '^Brightness$' | head -1); [ -n "$dialog" ] && break; sleep 0.1; done
+[ -n "$dialog" ] || fail "Alt+B opened no Brightness window"
+at=$(xwininfo -id "$dialog" | awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {print x "," $4}')
+# 1024 - 84: the window's own width (the settings check alone allows for 70).
+[ "$at" = 940,10 ] || fail "the Brightness window stored at (5000, -40) opened at $at, not (940, 10)"
+xwd -root -silent | convert xwd:- brightness.png
+xdotool mousemove 150 120 key alt+b
+for i in $(seq 1 100); do [ -z "$(xdotool search --onlyvisible --name '^Brightness$')" ] && break; sleep 0.1; done
+[ -z "$(xdotool search --onlyvisible --name '^Brightness$')" ] || fail "Alt+B did not close the Brightness window"
 
 # The tray: Ctrl+M hides the window and shows the icon in the tray host; a
 # click on the icon brings the window back and takes the icon away.
