@@ -71,7 +71,7 @@ CommandMonitor::CommandMonitor(MainWindow* window) : QWidget(window, Qt::Window)
     connect(&timer, &QTimer::timeout, this, &CommandMonitor::poll);
     timer.setInterval(100);
 
-    window->addToolsItem("&Command Monitor", "Ctrl+M", [this] {
+    window->addToolsItem("&Command Monitor", "Ctrl+Shift+M", [this] {
         show();
         raise();
         activateWindow();

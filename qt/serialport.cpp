@@ -11,7 +11,7 @@
 
 SerialPortServer::SerialPortServer(MainWindow* w, std::string name) : QObject(w), window(w), baseName(std::move(name))
 {
-    item = window->addToolsItem("Serial Port", "", [this] {
+    item = window->addToolsItem("&Serial Port", "", [this] {
         if (serialPort.master < 0)
             open();
         else
@@ -92,9 +92,9 @@ void SerialPortServer::showState()
 {
     bool on = serialPort.master >= 0;
     item->setChecked(on);
-    item->setText(on ? QString("Serial Port  %1  %2")
+    item->setText(on ? QString("&Serial Port  %1  %2")
                            .arg(QString::fromStdString(serialPort.device),
                                 QString::fromStdString(SerialLineSettings()))
-                     : QString("Serial Port"));
+                     : QString("&Serial Port"));
     window->setToolTip(describe());
 }
