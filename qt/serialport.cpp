@@ -70,21 +70,10 @@ void SerialPortServer::serve()
     }
 }
 
-QString SerialPortServer::describe() const
-{
-    if (serialPort.master < 0)
-        return {};
-    QString s = QString("Serial port %1 (%2)")
-                    .arg(QString::fromStdString(serialPort.device), QString::fromStdString(SerialLineSettings()));
-    if (!serialPort.link.empty())
-        s += ", also " + QString::fromStdString(serialPort.link);
-    return s;
-}
-
 bool SerialPortServer::eventFilter(QObject* watched, QEvent* e)
 {
     if (watched == window && e->type() == QEvent::ToolTip)
-        window->setToolTip(describe());
+        window->setToolTip(serialPort.master < 0 ? QString() : QString::fromStdString(SerialDescribe()));
     return false;
 }
 
@@ -96,5 +85,5 @@ void SerialPortServer::showState()
                            .arg(QString::fromStdString(serialPort.device),
                                 QString::fromStdString(SerialLineSettings()))
                      : QString("&Serial Port"));
-    window->setToolTip(describe());
+    window->setToolTip(serialPort.master < 0 ? QString() : QString::fromStdString(SerialDescribe()));
 }

@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include "kit/oled.h"
+#include "app/serial.h"
 #include "app/startup.h"
 #include "kit/kitmain.h"
 #include "kit/rbuf.h"
@@ -264,6 +265,15 @@ private slots:
         QCOMPARE(QGuiApplication::clipboard()->text(), monitor->shownText());
         monitor->clearButton->click();
         QCOMPARE(monitor->shownText(), QString());
+
+        // It names the serial port that host software can write to.
+        QCOMPARE(monitor->serialLine->text(), QString("Serial port closed"));
+        qputenv("XDG_RUNTIME_DIR", dir.path().toLocal8Bit());
+        QVERIFY(SerialOpen("lumetta-monitor-test"));
+        monitor->poll();
+        QVERIFY(monitor->serialLine->text().startsWith("Serial port /dev/pts/"));
+        QVERIFY(monitor->serialLine->text().endsWith("/lumetta/lumetta-monitor-test.tty"));
+        SerialClose();
 
         monitor->close();
         QVERIFY(!Tracing());
