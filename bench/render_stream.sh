@@ -36,6 +36,6 @@ for _ in range(5):
     after = resource.getrusage(resource.RUSAGE_CHILDREN)
     cpu.append((after.ru_utime + after.ru_stime - before.ru_utime - before.ru_stime) * 1000)
 print(f"lumetta-render{''.join(' ' + a for a in extra)}, 93,184 bytes ({kind}) on PNL-G2: best of 5: "
-      f"{min(wall):.0f} ms, processor {min(cpu):.0f} ms")
+      f"{min(wall):.1f} ms, processor {min(cpu):.1f} ms")
 PY
 rm -f "$stream"
