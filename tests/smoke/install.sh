@@ -46,11 +46,12 @@ start_xvfb
 
 "$prefix/bin/lumetta" & pid=$!
 wait_lit "-eq $((256 * 128))" "the data folder's Lumetta.bin is not used"
-# The icon property may follow the first paint on a busy machine.
+# The whole property is read before it is searched: with pipefail, a grep -q
+# that stops reading early would fail the pipe on a long list of icons.
 has_icon() {
-  local win
+  local win icons
   win=$(xdotool search --name PNL-G2 | head -1)
-  [ -n "$win" ] && xprop -id "$win" _NET_WM_ICON | grep -q 'Icon (64 x 64)\|Icon (32 x 32)'
+  [ -n "$win" ] && icons=$(xprop -id "$win" _NET_WM_ICON) && grep -q 'Icon (64 x 64)\|Icon (32 x 32)' <<<"$icons"
 }
 for i in $(seq 1 50); do has_icon && break; sleep 0.1; done
 has_icon || fail "the window shows no icon"

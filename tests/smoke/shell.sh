@@ -30,6 +30,8 @@ wait_lit "-eq $((256 * 128))" "the command file is not shown"
 win=$(xdotool search --name PNL-G2 | head -1)
 [ -n "$win" ] || fail "no window titled PNL-G2"
 shape() { xwininfo -shape -id "$win" | grep -o 'Window shape extents:.*\|No window shape defined'; }
+# (Searches read the whole output, grep without -q: under pipefail a grep
+# that stops early would fail the pipe.)
 # Without a window manager the keys go to the window under the pointer.
 xdotool mousemove 150 120
 
@@ -71,8 +73,8 @@ done
 
 # The right button opens the context menu at the pointer.
 xdotool click 3
-for i in $(seq 1 30); do xwininfo -root -tree | grep -q '"lumetta": ("lumetta" "lumetta").*+150+120' && break; sleep 0.1; done
-xwininfo -root -tree | grep -q '"lumetta": ("lumetta" "lumetta").*+150+120' || fail "no context menu at the pointer"
+for i in $(seq 1 30); do xwininfo -root -tree | grep '"lumetta": ("lumetta" "lumetta").*+150+120' >/dev/null && break; sleep 0.1; done
+xwininfo -root -tree | grep '"lumetta": ("lumetta" "lumetta").*+150+120' >/dev/null || fail "no context menu at the pointer"
 xwd -root -silent | convert xwd:- context-menu.png
 xdotool key Escape
 
@@ -93,7 +95,7 @@ for i in $(seq 1 100); do [ -z "$(xdotool search --onlyvisible --name '^Brightne
 # The tray: Ctrl+M hides the window and shows the icon in the tray host; a
 # click on the icon brings the window back and takes the icon away.
 trayer --edge bottom --align right --widthtype pixel --width 120 --heighttype pixel --height 32 & pids+=($!)
-for i in $(seq 1 100); do xwininfo -root -tree | grep -q '"panel": ("panel" "trayer")' && break; sleep 0.1; done
+for i in $(seq 1 100); do xwininfo -root -tree | grep '"panel": ("panel" "trayer")' >/dev/null && break; sleep 0.1; done
 sleep 0.5
 xdotool mousemove 150 120
 xdotool key ctrl+m
