@@ -1,6 +1,8 @@
 #include "app/winmenu.h"
 
 #include "kit/kitmain.h"
+#include "module/contrastdlg.h"
+#include "module/stromdlg.h"
 #include "platform/commandids.h"
 #include "platform/host.h"
 #include "records/catalogue.h"
@@ -33,4 +35,9 @@ void CheckMenuColor()
 {
     for (int i = 0; i < ModuleColourCount; i++)
         Host_MenuCheck(IdFirstColour + i, i == ModuleColourIndex());
+    Host_MenuCheck(IdBrightness, contrastdlg.open != 0);
+    if (settings.admin) {
+        Host_MenuEnable(IdDisplayVcc, true);
+        Host_MenuCheck(IdDisplayVcc, stromdlg.open != 0);
+    }
 }

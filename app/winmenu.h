@@ -7,5 +7,6 @@ void CheckMenuFile();
 // The module items, the character-ROM items (enabled for the text layouts
 // only) and "Set extern View 180°"; enables "&Color" and "&Help".
 void CheckMenuModule();
-// The colour items: the current module colour is checked.
+// The colour items: the current module colour is checked; "Set Brightness"
+// while its window is open, and with "admin" set "Set Display VCC" likewise.
 void CheckMenuColor();

@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "kit/kitmain.h"
+#include "module/stromdlg.h"
 #include "records/rect.h"
 #include "records/settings.h"
 #include "render/skin.h"
@@ -37,12 +39,47 @@ void DropPosition(int cx, int cy, int zoom, int* x, int* y)
     *y = *y + 1;
 }
 
+void CorrectPosition(int& x, int& y, int w, int h, int vx, int vy, int vw, int vh)
+{
+    if (x + w > vx + vw)
+        x = vx + vw - w;
+    if (x < vx)
+        x = vx + 10;
+    if (y + h > vy + vh)
+        y = vy + vh - h;
+    if (y < vy)
+        y = vy + 10;
+}
+
 void StoreWindowPosition(int x, int y)
 {
     if (x < 0 || y < 0)
         x = y = 0;
     settings.xpos = x;
     settings.ypos = y;
+}
+
+bool BrightnessKey(int delta)
+{
+    int b = settings.brightness;
+    int to = b + delta;
+    if (to < 0 || to > 63)
+        return false;
+    settings.brightness = to;
+    kit.brightnessRequest = 1;
+    KitWake();
+    return true;
+}
+
+bool VoltageKey(int delta)
+{
+    int to = stromdlg.percent + delta;
+    if (!stromdlg.open || to < 0 || to > 100)
+        return false;
+    stromdlg.percent = to;
+    kit.voltageRequest = 1;
+    KitWake();
+    return true;
 }
 
 int TypedCharacter(unsigned code)

@@ -1,12 +1,25 @@
 #include "module/contrastdlg.h"
 
 #include "module/ftdi.h"
+#include "platform/commandids.h"
+#include "platform/host.h"
 #include "module/vex.h"
 #include "records/catalogue.h"
 #include "records/settings.h"
 
-void SetBrightnessSlider() {}
-void CloseBrightness() {}
+ContrastDlg contrastdlg;
+
+void SetBrightnessSlider()
+{
+    if (contrastdlg.open)
+        Host_RefreshToolWindow(IdBrightness);
+}
+
+void CloseBrightness()
+{
+    if (contrastdlg.open.exchange(0))
+        Host_CloseToolWindow(IdBrightness);
+}
 
 uint8_t ContrastByte()
 {

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "module/ftdi.h"
+#include "platform/commandids.h"
+#include "platform/host.h"
 
 StromDlg stromdlg;
 
@@ -15,7 +17,17 @@ constexpr uint8_t CbusBitBang = 0x20, AsyncBitBang = 0x01;
 
 }   // namespace
 
-void CloseDispVolt() {}
+void CloseDispVolt()
+{
+    if (stromdlg.open.exchange(0))
+        Host_CloseToolWindow(IdDisplayVcc);
+}
+
+void SetDispVoltSlider()
+{
+    if (stromdlg.open)
+        Host_RefreshToolWindow(IdDisplayVcc);
+}
 
 void DispVoltCbusOut(int percent)
 {

@@ -1,10 +1,14 @@
 // Panel supply voltage of a real module, set through the voltage setter on
 // the starter board's CBUS lines.
 #pragma once
+#include <atomic>
 #include <cstdint>
 
 struct StromDlg {
-    int percent = 0;   // voltage setting, 0..100; 0 switches the supply off
+    // Voltage setting, 0..100; 0 switches the supply off. Set by the window
+    // and the keys and by a module selection, sent by the interpreter.
+    std::atomic<int> percent{0};
+    std::atomic<int> open{0};   // the voltage window is open
 };
 
 extern StromDlg stromdlg;
@@ -13,7 +17,10 @@ extern StromDlg stromdlg;
 // gives a lower voltage).
 extern const uint8_t voltTable[101];
 
+// Closes the voltage window when it is open.
 void CloseDispVolt();
+// Its slider and labels follow the voltage percent.
+void SetDispVoltSlider();
 // Sends the percent to the voltage setter; leaves the data lines in
 // asynchronous bit-bang mode.
 void DispVoltCbusOut(int percent);

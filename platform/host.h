@@ -32,6 +32,10 @@ void Host_MenuCheck(int id, bool checked);
 // Runs a command of the main window by its id (platform/commandids.h); a
 // second start brings the first to the front this way.
 void Host_RunCommand(int id);
+// The brightness (IdBrightness) and supply-voltage (IdDisplayVcc) windows:
+// closes one, or sets its slider and labels from the current value.
+void Host_CloseToolWindow(int id);
+void Host_RefreshToolWindow(int id);
 // Message box with the caption "Error: QV Lumetta".
 void Host_ShowError(const char* text);
 // Sends message `msg` (both parameters 0) to an editor program that listens

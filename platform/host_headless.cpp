@@ -73,6 +73,10 @@ void Host_RunCommand(int id)
     headlessHost.commands.push_back(id);
 }
 
+// No windows to close or refresh without a window system.
+void Host_CloseToolWindow(int) {}
+void Host_RefreshToolWindow(int) {}
+
 void Host_ShowError(const char* text)
 {
     headlessHost.errors.emplace_back(text);

@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QPushButton>
 
+#include "module/ftdi.h"
+
 namespace {
 
 // The dialog is laid out in dialog units of the system font, two pixels
@@ -32,6 +34,19 @@ void colour(QLabel* l, bool absent)
 }
 
 } // namespace
+
+LinkState StarterBoardState()
+{
+    LinkState s;
+    s.driverLoaded = FtdiBackendName() != nullptr;
+    long version = s.driverLoaded ? FtdiLibraryVersion() : -1;
+    s.driverVersionKnown = version >= 0;
+    s.driverVersion = version >= 0 ? static_cast<unsigned>(version) : 0;
+    // Read every 300 ms: the handle alone, without waiting for a transfer
+    // that holds the link.
+    s.boardPresent = ftdi.handle.load() != nullptr;
+    return s;
+}
 
 QPixmap AboutPicture()
 {

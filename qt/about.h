@@ -36,5 +36,8 @@ private:
     int shownBoard = -1;   // nothing shown yet, so the first refresh writes
 };
 
+// The starter board as the link sees it now.
+LinkState StarterBoardState();
+
 // The picture at the top of the About box, 244 x 51.
 QPixmap AboutPicture();

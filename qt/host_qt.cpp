@@ -64,6 +64,16 @@ void Host_RunCommand(int id)
     onUiThread([id] { mainWindow->menuCommand(id); });
 }
 
+void Host_CloseToolWindow(int id)
+{
+    onUiThread([id] { mainWindow->closeToolWindow(id); });
+}
+
+void Host_RefreshToolWindow(int id)
+{
+    onUiThread([id] { mainWindow->refreshToolWindow(id); });
+}
+
 void Host_ShowError(const char* text)
 {
     QString t = QString::fromLatin1(text);

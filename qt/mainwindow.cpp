@@ -17,12 +17,16 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <optional>
+
 #include "app/winmenu.h"
 #include "app/winproc.h"
 #include "kit/kitmain.h"
 #include "kit/makro.h"
 #include "kit/oled.h"
 #include "kit/rbuf.h"
+#include "module/contrastdlg.h"
+#include "module/stromdlg.h"
 #include "platform/commandids.h"
 #include "qt/vmodule.h"
 #include "records/settings.h"
@@ -30,6 +34,7 @@
 #include "render/skin.h"
 #include "qt/helpwindow.h"
 #include "qt/keys.h"
+#include "qt/tooldialogs.h"
 #include "qt/tray.h"
 
 MainWindow* mainWindow = nullptr;
@@ -55,6 +60,9 @@ public:
 
 private:
     RgbImage canvas{0, 0};   // the client area; each paint refreshes its rectangle
+    // Where the pointer holds the window, while it is moved by hand (no
+    // window manager to move it).
+    std::optional<QPoint> grip;
 
 protected:
     void paintEvent(QPaintEvent* e) override
@@ -75,10 +83,26 @@ protected:
     // frameless window has no caption); the right button opens the menus.
     void mousePressEvent(QMouseEvent* e) override
     {
-        if (e->button() == Qt::LeftButton && window()->windowHandle())
-            window()->windowHandle()->startSystemMove();
-        else if (e->button() == Qt::RightButton)
-            mainWindow->showContextMenu(e->globalPosition().toPoint());
+        QPoint at = e->globalPosition().toPoint();
+        if (e->button() == Qt::LeftButton) {
+            QWindow* w = window()->windowHandle();
+            if (!w || !w->startSystemMove())
+                grip = at - window()->pos();
+        } else if (e->button() == Qt::RightButton) {
+            mainWindow->showContextMenu(at);
+        }
+    }
+
+    void mouseMoveEvent(QMouseEvent* e) override
+    {
+        if (grip)
+            window()->move(e->globalPosition().toPoint() - *grip);
+    }
+
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        if (e->button() == Qt::LeftButton)
+            grip.reset();
     }
 
     void dragEnterEvent(QDragEnterEvent* e) override
@@ -187,6 +211,11 @@ void MainWindow::buildMenus()
     for (int i = 0; i < ModuleColourCount; i++)
         addCommand(colour, IdFirstColour + i, moduleColours[i].menuText,
                    QString("Ctrl+") + moduleColours[i].ctrlKey, true);
+    colour->addSeparator();
+    addCommand(colour, IdBrightness, "Set Brightness", "Alt+B", true);
+    // The supply voltage is for those who know their panel's limits.
+    if (settings.admin)
+        addCommand(colour, IdDisplayVcc, "Set Display VCC", "Alt+V", true);
 
     QMenu* help = menuBar()->addMenu("&Help");
     addCommand(help, IdHelp, "&Help...", "F1");
@@ -284,6 +313,8 @@ void MainWindow::command(int id)
         CheckMenuModule();
         KitRequest(2);
         break;
+    case IdBrightness:
+    case IdDisplayVcc: toggleToolWindow(id); break;
     case IdHelp: ShowHelp(this); break;
     case IdAbout: {
         AboutBox about(this, linkState);
@@ -291,10 +322,7 @@ void MainWindow::command(int id)
         break;
     }
     case IdTrayOpen: restoreFromTray(); break;
-    case IdTrayExit:
-        trayIcon->leave();
-        close();
-        break;
+    case IdTrayExit: close(); break;
     default: moduleCommand(id);
     }
 }
@@ -374,11 +402,18 @@ void MainWindow::minimizeToTray()
     trayIcon->enter();
     setWindowState(windowState() & ~Qt::WindowMinimized);
     hide();
+    for (ToolDialog* d : {brightness, voltage})
+        if (d)
+            d->hide();
 }
 
 void MainWindow::restoreFromTray()
 {
     showNormal();
+    if (brightness && contrastdlg.open)
+        brightness->show();
+    if (voltage && stromdlg.open)
+        voltage->show();
     raise();
     activateWindow();
     if (trayIcon->active())
@@ -403,10 +438,85 @@ void MainWindow::changeEvent(QEvent* e)
         QTimer::singleShot(0, this, &MainWindow::minimizeToTray);
 }
 
+// Closing the window ends the program, also while it is hidden in the tray
+// (where Qt would not count it as the last window closed).
+void MainWindow::closeEvent(QCloseEvent* e)
+{
+    QMainWindow::closeEvent(e);
+    trayIcon->leave();
+    QCoreApplication::quit();
+}
+
 void MainWindow::moveEvent(QMoveEvent* e)
 {
     QMainWindow::moveEvent(e);
     StoreWindowPosition(x(), y());
+}
+
+// ---- brightness and supply voltage -------------------------------------------
+
+ToolDialog* MainWindow::toolWindow(int id) const
+{
+    return id == IdBrightness ? brightness : id == IdDisplayVcc ? voltage : nullptr;
+}
+
+void MainWindow::toggleToolWindow(int id)
+{
+    std::atomic<int>& open = id == IdBrightness ? contrastdlg.open : stromdlg.open;
+    if (open) {
+        closeToolWindow(id);
+        return;
+    }
+    ToolDialog*& d = id == IdBrightness ? brightness : voltage;
+    if (!d) {
+        if (id == IdBrightness)
+            d = new BrightnessDialog(this);
+        else
+            d = new VoltageDialog(this);
+        // The close box.
+        connect(d, &QDialog::finished, this, [this, id] { closeToolWindow(id); });
+    }
+    open = 1;
+    refreshToolWindow(id);
+    d->show();
+    CheckMenuColor();
+}
+
+void MainWindow::closeToolWindow(int id)
+{
+    (id == IdBrightness ? contrastdlg.open : stromdlg.open) = 0;
+    if (ToolDialog* d = toolWindow(id))
+        d->hide();
+    CheckMenuColor();
+}
+
+void MainWindow::refreshToolWindow(int id)
+{
+    if (auto* b = dynamic_cast<BrightnessDialog*>(toolWindow(id)))
+        b->SetBrightnessSlider();
+    else if (auto* v = dynamic_cast<VoltageDialog*>(toolWindow(id)))
+        v->SetDispVoltSlider();
+}
+
+// Up and Down: brightness; Right and Left: supply voltage while its window
+// is open. True when the key was one of them.
+bool MainWindow::arrowKey(const QKeyEvent* e)
+{
+    if (e->modifiers() & ~Qt::KeypadModifier)
+        return false;
+    switch (e->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        if (BrightnessKey(e->key() == Qt::Key_Up ? 1 : -1))
+            SetBrightnessSlider();
+        return true;
+    case Qt::Key_Right:
+    case Qt::Key_Left:
+        if (VoltageKey(e->key() == Qt::Key_Right ? 1 : -1))
+            SetDispVoltSlider();
+        return true;
+    default: return false;
+    }
 }
 
 // ---- the window's shape and size -------------------------------------------
@@ -566,6 +676,8 @@ void MainWindow::keyPressEvent(QKeyEvent* e)
         altDigits++;
         return;
     }
+    if (arrowKey(e))
+        return;
     int b = TypedByte(*e);
     if (b < 0) {
         QMainWindow::keyPressEvent(e);

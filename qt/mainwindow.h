@@ -23,6 +23,7 @@ class QKeyEvent;
 class QMenu;
 
 class DisplayView;
+class ToolDialog;
 class Tray;
 
 // The program's icon ("LUMETTAICON"): window, tray and About box.
@@ -67,8 +68,12 @@ public:
     QAction* action(int id) const;
     QMenu* contextMenu() const { return context; }
     Tray& tray() { return *trayIcon; }
+    // The brightness (IdBrightness) and voltage (IdDisplayVcc) windows.
+    void closeToolWindow(int id);
+    void refreshToolWindow(int id);
+    ToolDialog* toolWindow(int id) const;
     // What the About box shows of the starter board.
-    std::function<LinkState()> linkState = [] { return LinkState{}; };
+    std::function<LinkState()> linkState = StarterBoardState;
 
 protected:
     bool event(QEvent* e) override;
@@ -76,6 +81,7 @@ protected:
     void keyReleaseEvent(QKeyEvent* e) override;
     void moveEvent(QMoveEvent* e) override;
     void changeEvent(QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
 
 private:
     void tick();
@@ -92,6 +98,8 @@ private:
     void clientAreaToClipboard();
     void minimizeToTray();
     void restoreFromTray();
+    void toggleToolWindow(int id);
+    bool arrowKey(const QKeyEvent* e);
     // Window flags hide a shown window; it comes back where it was.
     void setFlag(Qt::WindowType flag, bool on);
 
@@ -113,6 +121,8 @@ private:
     QMenu* tools = nullptr;
     QMenu* context = nullptr;
     std::unique_ptr<Tray> trayIcon;
+    ToolDialog* brightness = nullptr;   // made at the first opening
+    ToolDialog* voltage = nullptr;
 };
 
 extern MainWindow* mainWindow;

@@ -12,6 +12,7 @@
 
 #include "app/paths.h"
 #include "app/startup.h"
+#include "app/winproc.h"
 #include "kit/preview.h"
 #include "module/ftdi.h"
 #include "platform/wmsocket.h"
@@ -27,21 +28,6 @@
 namespace {
 
 int signalPipe[2];
-
-// The position check: a window that would reach past the screens is moved
-// back onto them.
-void CorrectPosition(int& x, int& y, int w, int h)
-{
-    QRect v = QGuiApplication::primaryScreen()->virtualGeometry();
-    if (x + w > v.x() + v.width())
-        x = v.x() + v.width() - w;
-    if (x < v.x())
-        x = v.x() + 10;
-    if (y + h > v.y() + v.height())
-        y = v.y() + v.height() - h;
-    if (y < v.y())
-        y = v.y() + 10;
-}
 
 QStringList arguments(int argc, char** argv)
 {
@@ -113,10 +99,17 @@ int main(int argc, char** argv)
     ProgramPaths paths = ProgramPathsFromEnvironment(programFolder, baseName);
     const std::string& iniPath = paths.settingsFile;
     GetPrivateProfile(iniPath);
-    int x = settings.xpos, y = settings.ypos;
-    CorrectPosition(x, y, 170, 200);
-    settings.xpos = x;
-    settings.ypos = y;
+    // Every window stored off the screens comes back onto them.
+    auto correct = [](Settings::Int& sx, Settings::Int& sy, int w, int h) {
+        int x = sx, y = sy;
+        QRect v = QGuiApplication::primaryScreen()->virtualGeometry();
+        CorrectPosition(x, y, w, h, v.x(), v.y(), v.width(), v.height());
+        sx = x;
+        sy = y;
+    };
+    correct(settings.xpos, settings.ypos, 170, 200);
+    correct(settings.brightnessX, settings.brightnessY, 70, 180);
+    correct(settings.voltX, settings.voltY, 70, 180);
     CoreStart start;
     start.settings = settings;
     // Lumetta.bin beside the program replaces the built-in image; without it
@@ -141,7 +134,11 @@ int main(int argc, char** argv)
     // that the settings are saved.
     if (pipe(signalPipe) == 0) {
         auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &window);
-        QObject::connect(notifier, &QSocketNotifier::activated, &window, &QWidget::close);
+        QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window] {
+            char c;
+            (void)!read(signalPipe[0], &c, 1);   // else the notifier fires on and on
+            window.close();
+        });
         std::signal(SIGTERM, [](int) { (void)!write(signalPipe[1], "x", 1); });
         std::signal(SIGINT, [](int) { (void)!write(signalPipe[1], "x", 1); });
     }

@@ -87,6 +87,10 @@ void SettingsClamp(Settings& s)
         s.zoomWindow = defaults.zoomWindow;
     if (s.font != 'B' && s.font != 'C')
         s.font = 'A';
+    // 0..63 once set; 64, the default, until then. Anything else would
+    // leave the arrow keys without a way back into the range.
+    if (s.brightness < 0 || s.brightness > 64)
+        s.brightness = defaults.brightness;
     s.serial = s.serial != 0;
 }
 

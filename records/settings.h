@@ -60,8 +60,9 @@ struct Settings {
 
 extern Settings settings;
 
-// Brings values that index tables into their ranges: a module, colour or
-// zoom outside them takes its default, a font other than B or C is A.
+// Brings values that index tables into their ranges: a module, colour,
+// zoom or brightness outside them takes its default, a font other than B or
+// C is A.
 void SettingsClamp(Settings& s);
 
 // Reads section "Lumetta" of the settings file; missing keys and values that

@@ -45,6 +45,8 @@ TEST_F(SettingsFile, ValuesAreCheckedAsTheyAreRead)
         {"color=4", &Settings::color, 4},       {"color=5", &Settings::color, 0},
         {"ZoomWindow=2", &Settings::zoomWindow, 2}, {"ZoomWindow=3", &Settings::zoomWindow, 1},
         {"greymode=1", &Settings::greymode, 1}, {"xpos=5000", &Settings::xpos, 5000},
+        {"brightness=0", &Settings::brightness, 0}, {"brightness=63", &Settings::brightness, 63},
+        {"brightness=65", &Settings::brightness, 64}, {"brightness=-1", &Settings::brightness, 64},
         {"serial=1", &Settings::serial, 1},     {"serial=7", &Settings::serial, 1},
         {"serial=x", &Settings::serial, 0},
     };

@@ -5,14 +5,17 @@
 // commands post stay visible.
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QSlider>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextBrowser>
 
 #include "app/startup.h"
@@ -20,11 +23,15 @@
 #include "kit/kitmain.h"
 #include "kit/oled.h"
 #include "kit/rbuf.h"
+#include "module/contrastdlg.h"
+#include "module/ftdi.h"
+#include "module/stromdlg.h"
 #include "platform/commandids.h"
 #include "qt/about.h"
 #include "qt/helpwindow.h"
 #include "qt/keys.h"
 #include "qt/mainwindow.h"
+#include "qt/tooldialogs.h"
 #include "qt/tray.h"
 #include "render/skin.h"
 
@@ -68,11 +75,13 @@ class ShellTest : public QObject {
     QTemporaryDir dir;
     bool kitRunning = false;
 
-    void startWith(int module, bool runKit = false, int showWindow = 1)
+    void startWith(int module, bool runKit = false, int showWindow = 1, std::function<void(Settings&)> more = {})
     {
         CoreStart start;
         start.settings.module = module;
         start.settings.showWindow = showWindow;
+        if (more)
+            more(start.settings);
         start.erasedImage = true;
         StartCore(start);
         window = std::make_unique<MainWindow>();
@@ -125,10 +134,16 @@ private slots:
         window.reset();
         kit.request = 0;
         kit.termFontRequest = 0;
+        kit.brightnessRequest = 0;
+        kit.voltageRequest = 0;
+        contrastdlg.open = 0;
+        stromdlg.open = 0;
     }
 
     // Every command of the command table: its text, accelerator, popup,
-    // check mark and the modules it is enabled for.
+    // check mark and the modules it is enabled for. (The interpreter's board
+    // check, which greys "Set extern View 180°" while no starter board is
+    // open, does not run here.)
     void commandTable()
     {
         struct Command {
@@ -180,6 +195,7 @@ private slots:
             {413, "LB blue", "Ctrl+B", "&Color", true, true, true},
             {414, "LR red", "Ctrl+R", "&Color", true, true, true},
             {415, "LE green", "Ctrl+E", "&Color", true, true, true},
+            {IdBrightness, "Set Brightness", "Alt+B", "&Color", true, true, true},
             {510, "&Help...", "F1", "&Help", false, true, true},
             {520, "&About...", "Ctrl+U", "&Help", false, true, true},
         };
@@ -393,6 +409,25 @@ private slots:
         }
     }
 
+    // What the box reads of the link: a backend loaded (the virtual board
+    // here) counts as an installed driver; a board once it is open.
+    void aboutReadsTheStarterBoard()
+    {
+        startWith(PNL_G2);
+        FTDIinit(BoardKind::None);
+        LinkState s = StarterBoardState();
+        QVERIFY(!s.driverLoaded);
+        QVERIFY(!s.boardPresent);
+        FTDIinit(BoardKind::Virtual);
+        s = StarterBoardState();
+        QVERIFY(s.driverLoaded);
+        QVERIFY(!s.boardPresent);
+        QCOMPARE(CheckVexStarterBoard(), 1);
+        QVERIFY(StarterBoardState().boardPresent);
+        FTDIinit(BoardKind::None);
+        QVERIFY(!StarterBoardState().boardPresent);
+    }
+
     // A board plugged in while the box is open shows within 300 ms.
     void aboutBoxFollowsTheBoard()
     {
@@ -422,43 +457,72 @@ private slots:
         QVERIFY(b->toPlainText().contains("Menus and keys"));
     }
 
+    // Every link from one help page to another leads to a page that is
+    // built in.
+    void helpLinksResolve()
+    {
+        QStringList pages{"qrc:/README.md"};
+        for (const QString& f : QDir(":/docs").entryList({"*.md"}))
+            pages << "qrc:/docs/" + f;
+        QVERIFY(pages.contains("qrc:/docs/help.md"));
+        int links = 0;
+        for (const QString& page : pages) {
+            QTextBrowser b;
+            b.setSource(QUrl(page), QTextDocument::MarkdownResource);
+            for (QTextBlock block = b.document()->begin(); block.isValid(); block = block.next())
+                for (auto it = block.begin(); !it.atEnd(); ++it) {
+                    QString href = it.fragment().charFormat().anchorHref();
+                    QUrl target = QUrl(page).resolved(QUrl(href));
+                    if (href.isEmpty() || target.scheme() != "qrc" || !target.path().endsWith(".md"))
+                        continue;
+                    links++;
+                    QVERIFY2(QFile::exists(":" + target.path()), qPrintable(page + " -> " + href));
+                }
+        }
+        QVERIFY(links > 10);
+    }
+
     // A one-pixel picture dropped on the display lands on an even column one
     // right of the pixel and the row below it; logical pixels are whole, so
     // a drop anywhere inside a display pixel counts for that pixel.
     void droppedPictureLandsWherePointed()
     {
-        startWith(PNL_G2, true);
-        QCOMPARE(oled.zoom, 2);
         QString dot = file("dot.blh", QByteArray("\x01\x01\x80", 3));
         QByteArray clear("\x1b" "DL\x1bTC\x00", 7);
-        struct Case {
-            QPoint drop;
-            int x, y;   // where the dot shows
-        };
-        const Case cases[] = {
-            {clientPoint(10, 5), 10, 6},
-            {clientPoint(9, 5), 10, 6},
-            {clientPoint(10, 5, 1, 1), 10, 6},   // lower right of the pixel
-            {clientPoint(20, 30, 1, 1), 20, 31},
-            {QPoint(1, 1), 0, 0},                // on the photograph's edge
-        };
-        for (const Case& c : cases) {
-            blk2Rbuf(reinterpret_cast<const uint8_t*>(clear.data()), clear.size());
-            QTRY_COMPARE_WITH_TIMEOUT(client().pixelColor(clientPoint(c.x, c.y, 1, 1)), QColor(0, 0, 0), 5000);
-            QMimeData data;
-            data.setUrls({QUrl::fromLocalFile(dot)});
-            QDragEnterEvent enter(c.drop, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-            QCoreApplication::sendEvent(window->centralWidget(), &enter);
-            QVERIFY(enter.isAccepted());
-            QDropEvent drop(c.drop, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-            QCoreApplication::sendEvent(window->centralWidget(), &drop);
-            QTRY_COMPARE_WITH_TIMEOUT(client().pixelColor(clientPoint(c.x, c.y, 1, 1)), QColor(240, 240, 0), 5000);
-            QImage img = client();
-            int lit = 0;
-            for (int y = 0; y < 64; y++)
-                for (int x = 0; x < 128; x++)
-                    lit += img.pixelColor(clientPoint(x, y, 1, 1)) == QColor(240, 240, 0);
-            QCOMPARE(lit, 1);
+        const QColor lit(240, 240, 0);
+        for (int module : {13, PNL_G2}) {   // PNL-G9 at zoom 1, PNL-G2 at zoom 2
+            startWith(module, true);
+            int in = oled.zoom - 1;   // the last window pixel inside a display pixel
+            struct Case {
+                QPoint drop;
+                int x, y;   // where the dot shows
+            };
+            const Case cases[] = {
+                {clientPoint(10, 5), 10, 6},
+                {clientPoint(9, 5), 10, 6},
+                {clientPoint(10, 5, in, in), 10, 6},
+                {clientPoint(20, 30, in, in), 20, 31},
+                {QPoint(1, 1), 0, 0},   // on the photograph's edge
+            };
+            for (const Case& c : cases) {
+                blk2Rbuf(reinterpret_cast<const uint8_t*>(clear.data()), clear.size());
+                QTRY_COMPARE_WITH_TIMEOUT(client().pixelColor(clientPoint(c.x, c.y)), QColor(0, 0, 0), 5000);
+                QMimeData data;
+                data.setUrls({QUrl::fromLocalFile(dot)});
+                QDragEnterEvent enter(c.drop, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+                QCoreApplication::sendEvent(window->centralWidget(), &enter);
+                QVERIFY(enter.isAccepted());
+                QDropEvent drop(c.drop, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+                QCoreApplication::sendEvent(window->centralWidget(), &drop);
+                QTRY_COMPARE_WITH_TIMEOUT(client().pixelColor(clientPoint(c.x, c.y)), lit, 5000);
+                QImage img = client();
+                int count = 0;
+                for (int y = 0; y < oled.height; y++)
+                    for (int x = 0; x < oled.width; x++)
+                        count += img.pixelColor(clientPoint(x, y)) == lit;
+                QCOMPARE(count, 1);
+            }
+            cleanup();
         }
     }
 
@@ -556,6 +620,123 @@ private slots:
             QCOMPARE(cell(img, c), cell(img, c + 3));
         QVERIFY(cell(img, 0) != cell(img, 1));
         QVERIFY(cell(img, 1) != cell(img, 2));
+    }
+
+    void pressKey(int k)
+    {
+        QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier);
+        QCoreApplication::sendEvent(window.get(), &e);
+        QCoreApplication::processEvents();   // the window's refresh arrives queued
+    }
+
+    // The settings' brightness of 64 is shown as such with the slider at
+    // the top; Up does nothing, Down gives 63; the slider and the keys ask
+    // the interpreter to send the value; the window keeps its place.
+    void brightnessWindow()
+    {
+        startWith(PNL_G2, false, 1, [](Settings& s) { s.brightness = 64; s.brightnessX = 300; s.brightnessY = 200; });
+        QVERIFY(!window->action(IdDisplayVcc));   // only with "admin"
+        trigger(IdBrightness);
+        auto* d = static_cast<BrightnessDialog*>(window->toolWindow(IdBrightness));
+        QVERIFY(d && d->isVisible());
+        QCOMPARE(d->windowTitle(), QString("Brightness"));
+        QCOMPARE(d->pos(), QPoint(300, 200));
+        QCOMPARE(int(contrastdlg.open), 1);
+        QVERIFY(window->action(IdBrightness)->isChecked());
+        QCOMPARE(d->valueLabel()->text(), QString("64"));
+        QCOMPARE(d->slider()->value(), d->slider()->minimum());   // the brightest, at the top
+        QVERIFY(d->slider()->invertedAppearance());
+
+        pressKey(Qt::Key_Up);
+        QCOMPARE(int(settings.brightness), 64);
+        QCOMPARE(int(kit.brightnessRequest), 0);
+        pressKey(Qt::Key_Down);
+        QCOMPARE(int(settings.brightness), 63);
+        QCOMPARE(int(kit.brightnessRequest), 1);
+        QTRY_COMPARE(d->valueLabel()->text(), QString("63"));
+        kit.brightnessRequest = 0;
+
+        d->slider()->setValue(10);
+        QCOMPARE(int(settings.brightness), 53);
+        QCOMPARE(d->valueLabel()->text(), QString("53"));
+        QCOMPARE(int(kit.brightnessRequest), 1);
+        kit.brightnessRequest = 0;
+        settings.brightness = 0;
+        pressKey(Qt::Key_Down);   // the end of the range
+        QCOMPARE(int(kit.brightnessRequest), 0);
+
+        d->move(320, 240);
+        QTRY_COMPARE(QPoint(settings.brightnessX, settings.brightnessY), QPoint(320, 240));
+
+        // The close box; then the interpreter's board check closing it.
+        d->close();
+        QCOMPARE(int(contrastdlg.open), 0);
+        QTRY_VERIFY(!window->action(IdBrightness)->isChecked());
+        trigger(IdBrightness);
+        QVERIFY(d->isVisible());
+        CloseBrightness();
+        QTRY_VERIFY(!d->isVisible());
+        QCOMPARE(int(contrastdlg.open), 0);
+        QTRY_VERIFY(!window->action(IdBrightness)->isChecked());
+    }
+
+    void voltageText()
+    {
+        const std::pair<int, const char*> cases[] = {
+            {53, "12.0 V"}, {71, "14.0 V"}, {100, "17.2 V"}, {1, "6.2 V"}, {0, "Off"}, {-3, "Off"}};
+        for (auto [percent, text] : cases)
+            QCOMPARE(VoltageText(percent), QString(text));
+    }
+
+    // With "admin" the supply-voltage window: Right and Left work only while
+    // it is open; "Off" at 0 with the scale labels gone.
+    void voltageWindow()
+    {
+        startWith(PNL_G2, false, 1, [](Settings& s) { s.admin = 1; });
+        QCOMPARE(int(stromdlg.percent), 53);   // PNL-G2's 12.0 V
+        QAction* vcc = window->action(IdDisplayVcc);
+        QVERIFY(vcc);
+        QCOMPARE(vcc->text(), QString("Set Display VCC"));
+        QCOMPARE(vcc->shortcut().toString(), QString("Alt+V"));
+        QCOMPARE(popupPath(window->menuBar(), vcc), QString("&Color"));
+
+        pressKey(Qt::Key_Right);   // window closed: nothing
+        QCOMPARE(int(stromdlg.percent), 53);
+        QCOMPARE(int(kit.voltageRequest), 0);
+
+        trigger(IdDisplayVcc);
+        auto* d = static_cast<VoltageDialog*>(window->toolWindow(IdDisplayVcc));
+        QVERIFY(d && d->isVisible());
+        QCOMPARE(d->windowTitle(), QString("Oled Vcc"));
+        QVERIFY(vcc->isChecked());
+        QCOMPARE(d->slider()->value(), 53);
+        QCOMPARE(d->lowLabel()->text(), QString("6.1"));
+        QCOMPARE(d->valueLabel()->text(), QString("12.0 V"));
+        QCOMPARE(d->highLabel()->text(), QString("17.2"));
+
+        pressKey(Qt::Key_Right);
+        QCOMPARE(int(stromdlg.percent), 54);
+        QCOMPARE(int(kit.voltageRequest), 1);
+        QTRY_COMPARE(d->valueLabel()->text(), QString("12.1 V"));
+        QCOMPARE(d->slider()->value(), 54);
+        kit.voltageRequest = 0;
+
+        d->slider()->setValue(0);
+        QCOMPARE(int(stromdlg.percent), 0);
+        QCOMPARE(int(kit.voltageRequest), 1);
+        QCOMPARE(d->valueLabel()->text(), QString("Off"));
+        QCOMPARE(d->lowLabel()->text(), QString());
+        QCOMPARE(d->highLabel()->text(), QString());
+        kit.voltageRequest = 0;
+        pressKey(Qt::Key_Left);   // the end of the range
+        QCOMPARE(int(kit.voltageRequest), 0);
+
+        d->move(150, 260);
+        QTRY_COMPARE(QPoint(settings.voltX, settings.voltY), QPoint(150, 260));
+        trigger(IdDisplayVcc);
+        QVERIFY(!d->isVisible());
+        QCOMPARE(int(stromdlg.open), 0);
+        QVERIFY(!vcc->isChecked());
     }
 };
 

@@ -42,12 +42,18 @@ printf 'macro poweron 5 ESC "DS" ESC "TC" 0\n' > image.lis
 pid=
 cleanup() { kill $pid "$xvfb" 2>/dev/null || true; }
 trap cleanup EXIT
-start_xvfb 300
+start_xvfb
 
 "$prefix/bin/lumetta" & pid=$!
 wait_lit "-eq $((256 * 128))" "the data folder's Lumetta.bin is not used"
-win=$(xdotool search --name PNL-G2 | head -1)
-xprop -id "$win" _NET_WM_ICON | grep -q 'Icon (64 x 64)\|Icon (32 x 32)' || fail "the window shows no icon"
+# The icon property may follow the first paint on a busy machine.
+has_icon() {
+  local win
+  win=$(xdotool search --name PNL-G2 | head -1)
+  [ -n "$win" ] && xprop -id "$win" _NET_WM_ICON | grep -q 'Icon (64 x 64)\|Icon (32 x 32)'
+}
+for i in $(seq 1 50); do has_icon && break; sleep 0.1; done
+has_icon || fail "the window shows no icon"
 # A preview file in the data folder: the left half lit.
 convert -size 128x64 xc:black -fill white -draw 'rectangle 0,0 63,63' -type bilevel BMP3:"$data/PNL-G2.bmp"
 wait_lit "-eq $((128 * 128))" "the data folder's preview file is not shown"

@@ -24,7 +24,7 @@ printf '\r\033DL\033TC\000' > dark.txt
 pids=()
 cleanup() { kill "${pids[@]}" "$xvfb" 2>/dev/null || true; }
 trap cleanup EXIT
-start_xvfb 200
+start_xvfb
 
 ./lumetta dark.txt & pids+=($!)
 for i in $(seq 1 50); do [ -S run/lumetta.lumetta ] && break; sleep 0.1; done

@@ -18,7 +18,7 @@ export XDG_RUNTIME_DIR=$work/run
 pids=()
 cleanup() { kill "${pids[@]}" "$xvfb" 2>/dev/null || true; }
 trap cleanup EXIT
-start_xvfb 400
+start_xvfb
 
 ./lumetta --serial & pids+=($!)
 ./lumetta2 & pids+=($!)   # opens its port from the settings

@@ -4,15 +4,21 @@
 
 fail() { echo "FAIL: $*"; exit 1; }
 
-# Starts Xvfb on a free display in the range given ($1: first display number)
-# and waits until it answers; sets DISPLAY and xvfb (its PID).
+# Starts Xvfb on a display no other X server holds (Xvfb picks it and
+# tells its number once it is ready; a number guessed at random may belong
+# to another test's server, whose windows this test would then look at);
+# sets DISPLAY and xvfb (its PID).
 start_xvfb() {
-  display=:$(( $1 + RANDOM % 100 ))
-  Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  local number
+  number=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$number" >/dev/null 2>&1 &
   xvfb=$!
-  export DISPLAY=$display
+  for i in $(seq 1 100); do [ -s "$number" ] && break; sleep 0.1; done
+  export DISPLAY=:$(tr -dc '0-9' < "$number")
+  rm -f "$number"
+  [ "$DISPLAY" != ":" ] || fail "Xvfb did not start"
   for i in $(seq 1 100); do xwd -root -silent >/dev/null 2>&1 && return 0; sleep 0.1; done
-  fail "Xvfb did not start on $display"
+  fail "Xvfb did not start on $DISPLAY"
 }
 
 lit() {
