@@ -97,7 +97,7 @@ void SetGrafikFont(int n)
 
 void SetTermFont()
 {
-    fonts.rom = RomFont(oled.textModuleId ? settings.font : 'C');
+    fonts.rom = RomFont(oled.textModuleId ? settings.font.get() : 'C');
     SetFont(0, &fonts.term);
 }
 

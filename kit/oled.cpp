@@ -70,7 +70,8 @@ void ResizeOled()
 std::string ModuleTitle()
 {
     char buf[32];
-    int index = settings.module >= 0 && settings.module < ModuleCount ? settings.module : oled.index;
+    int m = settings.module;
+    int index = m >= 0 && m < ModuleCount ? m : oled.index;
     std::snprintf(buf, sizeof buf, moduleCatalogue[index].title, moduleColours[ModuleColourIndex()].titleLetter);
     return buf;
 }

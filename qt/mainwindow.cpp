@@ -1,33 +1,49 @@
 #include "qt/mainwindow.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QCoreApplication>
-#include <QWindow>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
 #include <QRegion>
+#include <QScreen>
+#include <QWindow>
 
 #include "app/winmenu.h"
+#include "app/winproc.h"
 #include "kit/kitmain.h"
 #include "kit/makro.h"
 #include "kit/oled.h"
 #include "kit/rbuf.h"
 #include "platform/commandids.h"
-#include "records/rect.h"
 #include "records/settings.h"
 #include "render/palette.h"
 #include "render/skin.h"
+#include "qt/helpwindow.h"
+#include "qt/keys.h"
+#include "qt/tray.h"
 
 MainWindow* mainWindow = nullptr;
 
+QIcon LumettaIcon()
+{
+    QIcon icon;
+    for (int size : {32, 64, 256})
+        icon.addFile(QString(":/icons/lumetta-%1.png").arg(size), QSize(size, size));
+    return icon;
+}
+
 // The client area: the photograph with the display, painted from the
-// window image that DrawBitmaps composes.
+// window image that DrawBitmaps composes. It is also what the user grabs to
+// move the window, clicks for the context menu and drops files on.
 class DisplayView : public QWidget {
 public:
     explicit DisplayView(QWidget* parent) : QWidget(parent)
@@ -54,51 +70,64 @@ protected:
         p.drawImage(r, q, r);
     }
 
-    // A click moves the window, as if the caption were dragged.
+    // A click moves the window, as if the caption were dragged (the
+    // frameless window has no caption); the right button opens the menus.
     void mousePressEvent(QMouseEvent* e) override
     {
         if (e->button() == Qt::LeftButton && window()->windowHandle())
             window()->windowHandle()->startSystemMove();
+        else if (e->button() == Qt::RightButton)
+            mainWindow->showContextMenu(e->globalPosition().toPoint());
+    }
+
+    void dragEnterEvent(QDragEnterEvent* e) override
+    {
+        if (e->mimeData()->hasUrls() && rbuf.pendingLen == 0)
+            e->acceptProposedAction();
+    }
+
+    void dropEvent(QDropEvent* e) override
+    {
+        if (!e->mimeData()->hasUrls())
+            return;
+        QString path = e->mimeData()->urls().first().toLocalFile();
+        if (path.isEmpty())
+            return;
+        mainWindow->dropFile(path, e->position().toPoint());
+        e->acceptProposedAction();
     }
 };
-
-namespace {
-
-// Characters of the keyboard that the module's character set holds at other
-// codes.
-uint8_t translateKey(unsigned code)
-{
-    switch (code) {
-    case 0xC4: return 0x8E;   // Ä
-    case 0xD6: return 0x99;   // Ö
-    case 0xDC: return 0x9A;   // Ü
-    case 0xE4: return 0x84;   // ä
-    case 0xF6: return 0x94;   // ö
-    case 0xFC: return 0x81;   // ü
-    case 0xDF: return 0xE1;   // ß
-    case 0xB0: return 0xF8;   // °
-    default: return static_cast<uint8_t>(code);
-    }
-}
-
-} // namespace
 
 MainWindow::MainWindow()
 {
     mainWindow = this;
     setWindowTitle("QV Lumetta");
+    setWindowIcon(LumettaIcon());
     view = new DisplayView(this);
     setCentralWidget(view);
-    setAcceptDrops(true);
     setFocusPolicy(Qt::StrongFocus);
+    trayIcon = std::make_unique<Tray>(LumettaIcon(), [this](int id) { command(id); });
     buildMenus();
     ClientSize c = SkinClientSize(oled.zoom);
     resizeToModule(c.width, c.height, oled.zoom);
+    move(settings.xpos, settings.ypos);
+    if (settings.ontop)
+        setWindowFlag(Qt::WindowStaysOnTopHint);
+    if (!settings.showWindow)
+        MakeRegion(0);
     connect(&timer, &QTimer::timeout, this, &MainWindow::tick);
     frameTimer.setSingleShot(true);
     connect(&frameTimer, &QTimer::timeout, this, &MainWindow::flushRepaint);
     timer.start(100);
 }
+
+MainWindow::~MainWindow()
+{
+    if (mainWindow == this)
+        mainWindow = nullptr;
+}
+
+// ---- menus ----------------------------------------------------------------
 
 QAction* MainWindow::addCommand(QMenu* menu, int id, const QString& text, const QString& keys, bool checkable)
 {
@@ -114,38 +143,6 @@ QAction* MainWindow::addCommand(QMenu* menu, int id, const QString& text, const 
     return a;
 }
 
-void MainWindow::buildMenus()
-{
-    QMenu* file = menuBar()->addMenu("&File");
-    addCommand(file, IdOpenFile, "&Open File", "Ctrl+O");
-    addCommand(file, IdPowerOnReset, "&PowerOnReset", "Ctrl+P");
-    addCommand(file, IdDemo, "&Demo", "Ctrl+D", true);
-    addCommand(file, IdClearDisplay, "&Clear Display", "Ctrl+L");
-    addCommand(file, IdZoomWindow, "&Zoom Window (2x)", "Ctrl+Z", true);
-    file->addSeparator();
-    addCommand(file, IdExit, "E&xit", "Alt+F4");
-
-    QMenu* oled = menuBar()->addMenu("&OLED");
-    QMenu* text = oled->addMenu("PNL-T&1  4x20,3x20,2x20");
-    for (int i = 0; i < ModuleCount; i++)
-        addMenuText(i < TextLayouts ? text : oled, IdFirstModule + i, ModuleMenuText(i), true);
-
-    QMenu* colour = menuBar()->addMenu("&Color");
-    for (int i = 0; i < ModuleColourCount; i++)
-        addCommand(colour, IdFirstColour + i, moduleColours[i].menuText,
-                   QString("Ctrl+") + moduleColours[i].ctrlKey, true);
-
-    QMenu* help = menuBar()->addMenu("&Help");
-    addCommand(help, IdAbout, "&About...", "Ctrl+U");
-    topMenus = {file, oled, colour, help};
-
-    tools = menuBar()->addMenu("&Tools");
-    tools->menuAction()->setVisible(false);
-    CheckMenuFile();
-    CheckMenuModule();
-    CheckMenuColor();
-}
-
 // A menu text in the firmware's form "label\taccelerator", such as
 // "4x20\tALT+&F"; Qt shows the accelerator from the shortcut instead.
 QAction* MainWindow::addMenuText(QMenu* menu, int id, const std::string& text, bool checkable)
@@ -155,6 +152,102 @@ QAction* MainWindow::addMenuText(QMenu* menu, int id, const std::string& text, b
     QString keys = t.section('\t', 1).remove('&');
     return addCommand(menu, id, label, QKeySequence::fromString(keys, QKeySequence::PortableText).toString(), checkable);
 }
+
+void MainWindow::buildMenus()
+{
+    QMenu* file = menuBar()->addMenu("&File");
+    addCommand(file, IdOpenFile, "&Open File", "Ctrl+O");
+    addCommand(file, IdPowerOnReset, "&PowerOnReset", "Ctrl+P");
+    addCommand(file, IdDemo, "&Demo", "Ctrl+D", true);
+    addCommand(file, IdClearDisplay, "&Clear Display", "Ctrl+L");
+    file->addSeparator();
+    addCommand(file, IdShowWindow, "&Show Window", "Ctrl+S", true);
+    addCommand(file, IdZoomWindow, "&Zoom Window (2x)", "Ctrl+Z", true);
+    addCommand(file, IdAlwaysOnTop, "Always On &Top", "Ctrl+T", true);
+    addCommand(file, IdBmpToClipboard, "&BMP to Clipboard", "Ctrl+C");
+    addCommand(file, IdMinimizeToTray, "&Minimize To Tray", "Ctrl+M");
+    file->addSeparator();
+    addCommand(file, IdExit, "E&xit", "Alt+F4");
+
+    QMenu* oled = menuBar()->addMenu("&OLED");
+    QMenu* text = oled->addMenu("PNL-T&1  4x20,3x20,2x20");
+    for (int i = 0; i < TextLayouts; i++)
+        addMenuText(text, IdFirstModule + i, ModuleMenuText(i), true);
+    QMenu* font = oled->addMenu(" --> &Font for PNL-T1");
+    addCommand(font, IdFirstRomFont, "ROM A European", "Alt+U", true);
+    addCommand(font, IdFirstRomFont + 1, "ROM B Cyrillic", "Alt+Y", true);
+    addCommand(font, IdFirstRomFont + 2, "ROM C Japanese", "Alt+P", true);
+    for (int i = TextLayouts; i < ModuleCount; i++)
+        addMenuText(oled, IdFirstModule + i, ModuleMenuText(i), true);
+    oled->addSeparator();
+    addCommand(oled, IdView180, "Set extern View 180°", "Alt+T", true);
+
+    QMenu* colour = menuBar()->addMenu("&Color");
+    for (int i = 0; i < ModuleColourCount; i++)
+        addCommand(colour, IdFirstColour + i, moduleColours[i].menuText,
+                   QString("Ctrl+") + moduleColours[i].ctrlKey, true);
+
+    QMenu* help = menuBar()->addMenu("&Help");
+    addCommand(help, IdHelp, "&Help...", "F1");
+    addCommand(help, IdAbout, "&About...", "Ctrl+U");
+    topMenus = {file, oled, colour, help};
+
+    tools = menuBar()->addMenu("&Tools");
+    tools->menuAction()->setVisible(false);
+
+    // The frameless window has no menu bar: the same popups on the right
+    // mouse button.
+    context = new QMenu(this);
+    for (QMenu* m : topMenus)
+        context->addMenu(m);
+    context->addAction(tools->menuAction());
+
+    CheckMenuFile();
+    CheckMenuModule();
+    CheckMenuColor();
+}
+
+QAction* MainWindow::addToolsItem(const QString& text, const QString& keys, std::function<void()> run)
+{
+    QAction* a = tools->addAction(text);
+    if (!keys.isEmpty())
+        a->setShortcut(QKeySequence(keys));
+    addAction(a);
+    connect(a, &QAction::triggered, this, std::move(run));
+    tools->menuAction()->setVisible(true);
+    return a;
+}
+
+QAction* MainWindow::action(int id) const
+{
+    auto it = actions.find(id);
+    return it == actions.end() ? nullptr : it->second;
+}
+
+void MainWindow::showContextMenu(QPoint global)
+{
+    context->popup(global);
+}
+
+void MainWindow::menuEnable(int id, bool enabled)
+{
+    if (QAction* a = action(id))
+        a->setEnabled(enabled);
+}
+
+void MainWindow::menuEnableTop(int position, bool enabled)
+{
+    if (position >= 0 && position < static_cast<int>(topMenus.size()))
+        topMenus[position]->setEnabled(enabled);
+}
+
+void MainWindow::menuCheck(int id, bool checked)
+{
+    if (QAction* a = action(id))
+        a->setChecked(checked);
+}
+
+// ---- commands -------------------------------------------------------------
 
 void MainWindow::command(int id)
 {
@@ -172,76 +265,169 @@ void MainWindow::command(int id)
         KitWake();
         break;
     case IdClearDisplay: putTbuf(0x0C); break;
+    case IdShowWindow: toggleFrame(); break;
     case IdZoomWindow:
         settings.zoomWindow = settings.zoomWindow == 1 ? 2 : 1;
         CheckMenuFile();
         KitRequest(2);
         break;
+    case IdAlwaysOnTop: toggleOnTop(); break;
+    // After the menu has gone from the screen.
+    case IdBmpToClipboard: QTimer::singleShot(400, this, &MainWindow::clientAreaToClipboard); break;
+    case IdMinimizeToTray: minimizeToTray(); break;
     case IdExit: close(); break;
-    case IdTrayOpen:
-        showNormal();
-        raise();
-        activateWindow();
+    case IdView180:
+        settings.view180 = !settings.view180;
+        CheckMenuModule();
+        KitRequest(2);
         break;
-    case IdAbout:
-        QMessageBox::about(this, "About OLED Simulator",
-                           "<p align=center><b>QV Lumetta</b><br>Simulator for QV OLED modules<br>Version " LUMETTA_VERSION
-                           "</p>");
+    case IdHelp: ShowHelp(this); break;
+    case IdAbout: {
+        AboutBox about(this, linkState);
+        about.exec();
         break;
-    default:
-        if (id >= IdFirstModule && id < IdFirstModule + ModuleCount) {
-            settings.module = id - IdFirstModule;
-            CheckMenuModule();
-            SetTitle();
-            KitRequest(2);
-        } else if (id >= IdFirstColour && id < IdFirstColour + ModuleColourCount) {
-            settings.color = id - IdFirstColour;
-            CheckMenuColor();
-            SetPalette();
-            DrawNewPalette();
-            SetTitle();
-        }
+    }
+    case IdTrayOpen: restoreFromTray(); break;
+    case IdTrayExit:
+        trayIcon->leave();
+        close();
+        break;
+    default: moduleCommand(id);
     }
 }
 
-QAction* MainWindow::addToolsItem(const QString& text, const QString& keys, std::function<void()> run)
+// The module, character-ROM and colour items.
+void MainWindow::moduleCommand(int id)
 {
-    QAction* a = tools->addAction(text);
-    if (!keys.isEmpty())
-        a->setShortcut(QKeySequence(keys));
-    addAction(a);
-    connect(a, &QAction::triggered, this, std::move(run));
-    tools->menuAction()->setVisible(true);
-    return a;
+    if (id >= IdFirstModule && id < IdFirstModule + ModuleCount) {
+        settings.module = id - IdFirstModule;
+        CheckMenuModule();
+        SetTitle();
+        KitRequest(2);
+    } else if (id >= IdFirstRomFont && id < IdFirstRomFont + 3) {
+        settings.font = static_cast<char>('A' + id - IdFirstRomFont);
+        CheckMenuModule();
+        // The interpreter selects the ROM and redraws the terminal.
+        KitRequestTermFont();
+    } else if (id >= IdFirstColour && id < IdFirstColour + ModuleColourCount) {
+        settings.color = id - IdFirstColour;
+        CheckMenuColor();
+        SetPalette();
+        DrawNewPalette();
+        SetTitle();
+    }
 }
 
-void MainWindow::menuEnable(int id, bool enabled)
+void MainWindow::setFlag(Qt::WindowType flag, bool on)
 {
-    if (auto it = actions.find(id); it != actions.end())
-        it->second->setEnabled(enabled);
+    bool shown = isVisible();
+    QPoint at = pos();
+    setWindowFlag(flag, on);
+    move(at);
+    if (shown)
+        show();
 }
 
-void MainWindow::menuEnableTop(int position, bool enabled)
+void MainWindow::toggleFrame()
 {
-    if (position >= 0 && position < static_cast<int>(topMenus.size()))
-        topMenus[position]->setEnabled(enabled);
+    settings.showWindow = !settings.showWindow;
+    if (settings.showWindow)
+        ClearRegion(1);
+    else
+        MakeRegion(1);
+    view->update();
+    CheckMenuFile();
 }
 
-void MainWindow::menuCheck(int id, bool checked)
+void MainWindow::toggleOnTop()
 {
-    if (auto it = actions.find(id); it != actions.end())
-        it->second->setChecked(checked);
+    settings.ontop = !settings.ontop;
+    setFlag(Qt::WindowStaysOnTopHint, settings.ontop);
+    CheckMenuFile();
 }
 
+// What the screen shows there, overlapping windows included; where the
+// screen cannot be read (Wayland), the client area as the window paints it.
+void MainWindow::clientAreaToClipboard()
+{
+    QPoint at = view->mapToGlobal(QPoint(0, 0));
+    QPixmap shot;
+    if (QScreen* s = screen())
+        shot = s->grabWindow(0, at.x() - s->geometry().x(), at.y() - s->geometry().y(), view->width(),
+                             view->height());
+    if (shot.isNull() || shot.size() != view->size())
+        shot = view->grab();
+    QGuiApplication::clipboard()->setImage(shot.toImage());
+}
+
+// Without a tray the window is minimised as usual rather than hidden where
+// nobody could reach it.
+void MainWindow::minimizeToTray()
+{
+    if (!Tray::available()) {
+        showMinimized();
+        return;
+    }
+    trayIcon->enter();
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    hide();
+}
+
+void MainWindow::restoreFromTray()
+{
+    showNormal();
+    raise();
+    activateWindow();
+    if (trayIcon->active())
+        trayIcon->leave();
+}
+
+void MainWindow::showAtStart()
+{
+    if (!settings.trayIcon)
+        show();
+    else if (Tray::available())
+        trayIcon->enter();
+    else
+        showMinimized();
+}
+
+// Minimising goes to the tray instead.
+void MainWindow::changeEvent(QEvent* e)
+{
+    QMainWindow::changeEvent(e);
+    if (e->type() == QEvent::WindowStateChange && isMinimized() && Tray::available())
+        QTimer::singleShot(0, this, &MainWindow::minimizeToTray);
+}
+
+void MainWindow::moveEvent(QMoveEvent* e)
+{
+    QMainWindow::moveEvent(e);
+    StoreWindowPosition(x(), y());
+}
+
+// ---- the window's shape and size -------------------------------------------
+
+// Frameless, the client area is the whole window: caption and menu bar are
+// gone and the outline is laid from the client's origin.
 void MainWindow::setRegion(const std::vector<HostRect>& rects, bool redraw)
 {
-    QRegion region;
-    for (const HostRect& r : rects)
-        region += QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
-    if (rects.empty())
-        clearMask();
-    else
+    bool frameless = !rects.empty();
+    if (frameless != windowFlags().testFlag(Qt::FramelessWindowHint)) {
+        menuBar()->setVisible(!frameless);
+        setFlag(Qt::FramelessWindowHint, frameless);
+        ClientSize c{view->width(), view->height()};
+        resizeToModule(c.width, c.height, zoom);
+    }
+    if (frameless) {
+        QRegion region;
+        QPoint origin = view->geometry().topLeft();
+        for (const HostRect& r : rects)
+            region += QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)).translated(origin);
         setMask(region);
+    } else {
+        clearMask();
+    }
     if (redraw)
         update();
 }
@@ -250,6 +436,8 @@ void MainWindow::resizeToModule(int width, int height, int newZoom)
 {
     zoom = newZoom;
     view->setFixedSize(width, height);
+    if (layout())
+        layout()->activate();
     adjustSize();
     setFixedSize(sizeHint());
     view->update();
@@ -261,6 +449,8 @@ void MainWindow::showError(const QString& text)
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
     box.exec();
 }
+
+// ---- painting --------------------------------------------------------------
 
 void MainWindow::noteRepaint(const QRect& r)
 {
@@ -300,33 +490,39 @@ void MainWindow::tick()
     KitTimer();
 }
 
+// ---- files -----------------------------------------------------------------
+
 void MainWindow::loadFile(const QString& path, int x, int y)
 {
     QByteArray name = path.toLocal8Bit();
     FileOrBild2buffer(name.data(), x, y);
 }
 
+void MainWindow::dropFile(const QString& path, QPoint client)
+{
+    if (rbuf.pendingLen > 0)
+        return;
+    // A picture dropped on the display lands where it was dropped.
+    int x, y;
+    DropPosition(client.x(), client.y(), zoom, &x, &y);
+    loadFile(path, x, y);
+}
+
 void MainWindow::openFile()
 {
     bool text = settings.module < TextLayouts;
     QString start = lastOpened.isEmpty() ? QCoreApplication::applicationDirPath() : lastOpened;
-    QString path = QFileDialog::getOpenFileName(this, text ? "Choose a Text File" : "Choose a Bitmap File", start,
-                                                text ? "Textfile (*.TXT *.txt)" : "monochrome Bitmap(*.BMP *.bmp)");
+    // Command files for the graphic modules are text files too.
+    QString filters = (text ? "Textfile (*.TXT *.txt)" : "monochrome Bitmap(*.BMP *.bmp)") + QString(";;All files (*)");
+    QString path =
+        QFileDialog::getOpenFileName(this, text ? "Choose a Text File" : "Choose a Bitmap File", start, filters);
     if (path.isEmpty())
         return;
     lastOpened = path;
     loadFile(path);
 }
 
-namespace {
-
-bool altKeypadDigit(const QKeyEvent* e)
-{
-    return (e->modifiers() & Qt::AltModifier) && (e->modifiers() & Qt::KeypadModifier) && e->key() >= Qt::Key_0 &&
-           e->key() <= Qt::Key_9;
-}
-
-} // namespace
+// ---- keys ------------------------------------------------------------------
 
 // The window's accelerators come before the menu bar's mnemonics (Alt+F is
 // the "4x20" layout, not the "&File" menu; Alt+C and Alt+H likewise), and
@@ -337,7 +533,7 @@ bool MainWindow::event(QEvent* e)
 {
     if (e->type() == QEvent::ShortcutOverride) {
         auto* k = static_cast<QKeyEvent*>(e);
-        if (altKeypadDigit(k) || accelerator(k)) {
+        if (AltKeypadDigit(*k) >= 0 || accelerator(k)) {
             e->accept();
             return true;
         }
@@ -362,20 +558,17 @@ void MainWindow::keyPressEvent(QKeyEvent* e)
         a->trigger();
         return;
     }
-    if (altKeypadDigit(e)) {
-        altCode = altCode * 10 + (e->key() - Qt::Key_0);
+    if (int d = AltKeypadDigit(*e); d >= 0) {
+        altCode = altCode * 10 + d;
         altDigits++;
         return;
     }
-    QString t = e->text();
-    if (t.size() != 1 || (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+    int b = TypedByte(*e);
+    if (b < 0) {
         QMainWindow::keyPressEvent(e);
         return;
     }
-    unsigned code = t.at(0).unicode();
-    if (code > 0xFF || code == 0x1B)   // the keyboard cannot start a command
-        return;
-    putTbuf(translateKey(code));
+    putTbuf(static_cast<uint8_t>(b));
 }
 
 void MainWindow::keyReleaseEvent(QKeyEvent* e)
@@ -388,33 +581,4 @@ void MainWindow::keyReleaseEvent(QKeyEvent* e)
         return;
     }
     QMainWindow::keyReleaseEvent(e);
-}
-
-void MainWindow::dragEnterEvent(QDragEnterEvent* e)
-{
-    if (e->mimeData()->hasUrls() && rbuf.pendingLen == 0)
-        e->acceptProposedAction();
-}
-
-void MainWindow::dropEvent(QDropEvent* e)
-{
-    if (rbuf.pendingLen > 0 || !e->mimeData()->hasUrls())
-        return;
-    QString path = e->mimeData()->urls().first().toLocalFile();
-    if (path.isEmpty())
-        return;
-    // A picture dropped on the display lands where it was dropped.
-    QPoint p = view->mapFrom(this, e->position().toPoint()) / zoom;
-    Rect d;
-    {
-        std::lock_guard<std::mutex> l(skin.lock);
-        d = skin.display.placement;
-    }
-    int x = 0, y = 0;
-    if (rect_inside(p.x(), p.y(), &d)) {
-        x = ((p.x() - d.left) + 1) & 0xFE;
-        y = (p.y() - d.top) + 1;
-    }
-    loadFile(path, x, y);
-    e->acceptProposedAction();
 }

@@ -43,34 +43,68 @@ void CorrectPosition(int& x, int& y, int w, int h)
         y = v.y() + 10;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+QStringList arguments(int argc, char** argv)
 {
-    // One instance per program name: a second start hands its file to the
-    // first and ends, before it needs a display.
-    std::string baseName = ProgramBaseName(argv[0]);
-    std::string socketPath = InstanceSocketPath(baseName);
-    std::string programFolder = ProgramFolder();
-    if (argc == 2 && std::string(argv[1]) == "--paths") {
-        std::fputs(DescribePaths(programFolder, ProgramPathsFromEnvironment(programFolder, baseName), socketPath).c_str(),
-                   stdout);
-        return 0;
-    }
-    std::string file = FirstFileArgument(argc, argv);
-    if (HandOverToFirstInstance(socketPath, file.empty() ? file : std::filesystem::absolute(file).string()))
-        return 0;
+    QStringList args;
+    for (int i = 0; i < argc; i++)
+        args << QString::fromLocal8Bit(argv[i]);
+    return args;
+}
 
-    QApplication app(argc, argv);
-    QApplication::setApplicationName("lumetta");
-    QApplication::setApplicationVersion(LUMETTA_VERSION);
-    QCommandLineParser cli;
+void describe(QCommandLineParser& cli)
+{
     cli.setApplicationDescription("QV Lumetta: a simulator for QV OLED display modules.");
     cli.addHelpOption();
     cli.addVersionOption();
     cli.addOption({"serial", "Open the serial port for host software at start (Tools > Serial Port)."});
     cli.addOption({"paths", "Print the folders in use (settings, data image, preview files) and end."});
     cli.addPositionalArgument("file", "A command or picture file to load at start.", "[file]");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication::setApplicationName("lumetta");
+    QCoreApplication::setApplicationVersion(LUMETTA_VERSION);
+    std::string baseName = ProgramBaseName(argv[0]);
+    std::string socketPath = InstanceSocketPath(baseName);
+    std::string programFolder = ProgramFolder();
+    // --help, --version and --paths answer without a display, and before a
+    // running instance would be asked to come to the front. Everything else
+    // is checked once the application has taken its own options (-platform
+    // ...).
+    {
+        QCommandLineParser early;
+        describe(early);
+        early.parse(arguments(argc, argv));
+        if (early.isSet("help") || early.isSet("help-all")) {
+            // Without the application object Qt does not know the program's name.
+            QString text = early.helpText().replace("<executable_name>", QString::fromStdString(ProgramBaseName(argv[0])));
+            std::fputs(qPrintable(text), stdout);
+            return 0;
+        }
+        if (early.isSet("version")) {
+            std::printf("lumetta %s\n", LUMETTA_VERSION);
+            return 0;
+        }
+        if (early.isSet("paths")) {
+            ProgramPaths paths = ProgramPathsFromEnvironment(programFolder, baseName);
+            std::fputs(DescribePaths(programFolder, paths, socketPath).c_str(), stdout);
+            return 0;
+        }
+    }
+
+    // One instance per program name: a second start hands its file to the
+    // first and ends, before it needs a display.
+    std::string file = FirstFileArgument(argc, argv);
+    if (HandOverToFirstInstance(socketPath, file.empty() ? file : std::filesystem::absolute(file).string()))
+        return 0;
+
+    QApplication app(argc, argv);
+    QApplication::setWindowIcon(LumettaIcon());
+    QCommandLineParser cli;
+    describe(cli);
     cli.process(app);
 
     // Settings and data image live beside the program, named after it, so
@@ -79,7 +113,10 @@ int main(int argc, char** argv)
     ProgramPaths paths = ProgramPathsFromEnvironment(programFolder, baseName);
     const std::string& iniPath = paths.settingsFile;
     GetPrivateProfile(iniPath);
-    CorrectPosition(settings.xpos, settings.ypos, 170, 200);
+    int x = settings.xpos, y = settings.ypos;
+    CorrectPosition(x, y, 170, 200);
+    settings.xpos = x;
+    settings.ypos = y;
     CoreStart start;
     start.settings = settings;
     // Lumetta.bin beside the program replaces the built-in image; without it
@@ -99,9 +136,6 @@ int main(int argc, char** argv)
     if (settings.serial || cli.isSet("serial"))
         serial.open();
     Recorder recorder(&window);
-    window.move(settings.xpos, settings.ypos);
-    if (settings.ontop)
-        window.setWindowFlag(Qt::WindowStaysOnTopHint);
 
     // A polite end (logout, kill) closes the window like the menu does, so
     // that the settings are saved.
@@ -125,15 +159,13 @@ int main(int argc, char** argv)
         window.loadFile(cli.positionalArguments().first());
     }
     SetTitle();
-    window.show();
+    window.showAtStart();
 
     int rc = app.exec();
 
     KitStop();
     mainWindow = nullptr;
     CloseRbufFile();
-    settings.xpos = window.x();
-    settings.ypos = window.y();
     WritePrivateProfile(iniPath);
     FTDIfree();
     return rc;

@@ -12,7 +12,7 @@ const char Section[] = "Lumetta";
 
 struct Key {
     const char* name;
-    int Settings::*field;
+    Settings::Int Settings::*field;
     bool saved;
 };
 
@@ -55,7 +55,7 @@ void readInt(const Profile& p, const Key& k, Settings& s)
 
 void writeInt(Profile& p, const Key& k, const Settings& s)
 {
-    ProfileSet(p, Section, k.name, std::to_string(s.*k.field));
+    ProfileSet(p, Section, k.name, std::to_string((s.*k.field).get()));
 }
 
 const char* const boardNames[] = {"auto", "d2xx", "libftdi", "virtual", "none"};
@@ -115,7 +115,7 @@ bool WritePrivateProfile(const std::string& path)
     for (const Key& k : keysBeforeFont)
         if (k.saved)
             writeInt(p, k, settings);
-    ProfileSet(p, Section, "font", std::string(1, settings.font));
+    ProfileSet(p, Section, "font", std::string(1, settings.font.get()));
     ProfileSet(p, Section, "greymode", std::to_string(settings.greymode));
     if (settings.admin) {
         ProfileSet(p, Section, "voltX", std::to_string(settings.voltX));

@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config zlib1g-dev
           libgtest-dev libgmock-dev libbenchmark-dev clang
           qt6-base-dev xvfb x11-apps imagemagick libgif-dev
-          desktop-file-utils file)
+          desktop-file-utils file trayer xclip xdotool x11-utils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

@@ -35,7 +35,7 @@ TEST_F(SettingsFile, ValuesAreCheckedAsTheyAreRead)
 {
     struct Case {
         std::string line;
-        int Settings::*field;
+        Settings::Int Settings::*field;
         int expect;
     };
     const Case cases[] = {

@@ -19,8 +19,8 @@
 #include "kit/rbuf.h"
 #include "qt/mainwindow.h"
 #include "qt/monitor.h"
-#include "records/trace.h"
 #include "qt/recorder.h"
+#include "records/trace.h"
 #include "render/palette.h"
 #include "render/skin.h"
 #include "tests/files.h"
@@ -189,6 +189,38 @@ private slots:
         QCOMPARE(runs, 1);
     }
 
+    // Record...: frames only where the window changed; Save Picture...: the
+    // window image or the display alone.
+    void recorderRecordsChangesAndSavesPictures()
+    {
+        startWith(6, 0);
+        Recorder recorder(window.get());
+        QString apng = dir.filePath("rec.png");
+        auto input = [](const QByteArray& b) { blk2Rbuf(reinterpret_cast<const uint8_t*>(b.data()), b.size()); };
+        input(QByteArray("\r\x1bTC\x00\x1b" "DL", 8));
+        QTRY_VERIFY(client().pixelColor(at(0, 0)) == QColor(0, 0, 0));
+        recorder.start(apng);
+        QTest::qWait(150);
+        input("\x1b" "DS");
+        QTRY_COMPARE(client().pixelColor(at(5, 5)), QColor(240, 240, 0));
+        QTest::qWait(150);
+        QVERIFY(recorder.stop());
+        auto frames = ReadApngFrames(ReadFileBytes(apng.toStdString()));
+        QCOMPARE(frames.size(), size_t(2));
+        ClientSize c = SkinClientSize(oled.zoom);
+        QCOMPARE(frames[0].first.width, c.width);
+        QVERIFY(frames[0].second >= 100);
+
+        QString picture = dir.filePath("window.png"), display = dir.filePath("display.png");
+        QVERIFY(recorder.savePicture(picture, false));
+        QVERIFY(recorder.savePicture(display, true));
+        QCOMPARE(ReadPng(ReadFileBytes(picture.toStdString())).width, c.width);
+        PngPicture d = ReadPng(ReadFileBytes(display.toStdString()));
+        QCOMPARE(d.width, 128);
+        QCOMPARE(d.pixels[0], 0xF0F000u);
+        QVERIFY(!recorder.savePicture("/nonexistent/dir/x.png", true));
+    }
+
     // Tools > Command Monitor lists what runs, live; it pauses, clears,
     // copies and filters, and collects nothing once closed.
     void commandMonitorListsWhatRuns()
@@ -228,38 +260,6 @@ private slots:
 
         monitor->close();
         QVERIFY(!Tracing());
-    }
-
-    // Record...: frames only where the window changed; Save Picture...: the
-    // window image or the display alone.
-    void recorderRecordsChangesAndSavesPictures()
-    {
-        startWith(6, 0);
-        Recorder recorder(window.get());
-        QString apng = dir.filePath("rec.png");
-        auto input = [](const QByteArray& b) { blk2Rbuf(reinterpret_cast<const uint8_t*>(b.data()), b.size()); };
-        input(QByteArray("\r\x1bTC\x00\x1b" "DL", 8));
-        QTRY_VERIFY(client().pixelColor(at(0, 0)) == QColor(0, 0, 0));
-        recorder.start(apng);
-        QTest::qWait(150);
-        input("\x1b" "DS");
-        QTRY_COMPARE(client().pixelColor(at(5, 5)), QColor(240, 240, 0));
-        QTest::qWait(150);
-        QVERIFY(recorder.stop());
-        auto frames = ReadApngFrames(ReadFileBytes(apng.toStdString()));
-        QCOMPARE(frames.size(), size_t(2));
-        ClientSize c = SkinClientSize(oled.zoom);
-        QCOMPARE(frames[0].first.width, c.width);
-        QVERIFY(frames[0].second >= 100);
-
-        QString picture = dir.filePath("window.png"), display = dir.filePath("display.png");
-        QVERIFY(recorder.savePicture(picture, false));
-        QVERIFY(recorder.savePicture(display, true));
-        QCOMPARE(ReadPng(ReadFileBytes(picture.toStdString())).width, c.width);
-        PngPicture d = ReadPng(ReadFileBytes(display.toStdString()));
-        QCOMPARE(d.width, 128);
-        QCOMPARE(d.pixels[0], 0xF0F000u);
-        QVERIFY(!recorder.savePicture("/nonexistent/dir/x.png", true));
     }
 };
 

@@ -30,9 +30,9 @@ const char usage[] =
     "Usage: lumetta-render [--module M] [--font F] [--image FILE [--force]] [--ticks N]\n"
     "                      [--pbm OUT] [--png OUT] [--display-png OUT] [--trace OUT]\n"
     "                      [--record OUT [--record-window]] [--color C] [--zoom Z] [--grey]\n"
-    "                      [--hide-cursor] [--board virtual|none] [--view180] [--brightness N]\n"
+    "                      [--board virtual|none] [--view180] [--brightness N]\n"
     "                      [--board-trace OUT] [--board-log OUT] [--board-png OUT]\n"
-    "                      [--bytes HEX | --source SRC | FILE]...\n"
+    "                      [--hide-cursor] [--bytes HEX | --source SRC | FILE]...\n"
     "       lumetta-render --decode FILE | --decode-bytes HEX\n"
     "       lumetta-render --list-modules\n"
     "Runs command files and bytes through the QV Lumetta firmware emulation and\n"
@@ -233,13 +233,13 @@ int main(int argc, char** argv)
     long ticks = 0;
     bool recordWindow = false;
     Settings chosen;
+    BoardOptions board;
     bool hideCursor = false, force = false;
     int status = 0;
     auto refuse = [&status](const std::string& msg) {
         std::fprintf(stderr, "lumetta-render: %s\n", msg.c_str());
         status = 1;
     };
-    BoardOptions board;
 
     for (int i = 1; i < argc; i++) {
         std::string a = argv[i];
@@ -345,9 +345,9 @@ int main(int argc, char** argv)
     start.imageFile = image;
     if (!StartCore(start))
         fail("cannot read the data image " + image);
+    boardStart(board, argv[0]);
     if (!tracePath.empty())
         TraceBegin();
-    boardStart(board, argv[0]);
     KitDriverStart();
     if (hideCursor)
         KitDriverInput(std::string("\x1bTC\x00", 4));

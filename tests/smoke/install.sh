@@ -15,7 +15,8 @@ prefix=$work/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null
 for f in bin/lumetta bin/lumetta-render bin/lumetta-image bin/lumetta-send share/qv-lumetta/examples \
          share/applications/lumetta.desktop share/man/man1/lumetta.1 share/man/man1/lumetta-render.1 \
-         share/man/man1/lumetta-image.1 share/man/man1/lumetta-send.1 share/doc/qv-lumetta/README.md; do
+         share/man/man1/lumetta-image.1 share/man/man1/lumetta-send.1 share/doc/qv-lumetta/README.md \
+         share/icons/hicolor/scalable/apps/lumetta.svg share/icons/hicolor/32x32/apps/lumetta.png; do
   [ -e "$prefix/$f" ] || fail "$f is not installed"
 done
 desktop-file-validate "$prefix/share/applications/lumetta.desktop" || fail "the desktop file does not validate"
@@ -45,6 +46,8 @@ start_xvfb 300
 
 "$prefix/bin/lumetta" & pid=$!
 wait_lit "-eq $((256 * 128))" "the data folder's Lumetta.bin is not used"
+win=$(xdotool search --name PNL-G2 | head -1)
+xprop -id "$win" _NET_WM_ICON | grep -q 'Icon (64 x 64)\|Icon (32 x 32)' || fail "the window shows no icon"
 # A preview file in the data folder: the left half lit.
 convert -size 128x64 xc:black -fill white -draw 'rectangle 0,0 63,63' -type bilevel BMP3:"$data/PNL-G2.bmp"
 wait_lit "-eq $((128 * 128))" "the data folder's preview file is not shown"

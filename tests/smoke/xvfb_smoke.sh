@@ -17,6 +17,10 @@ export XDG_RUNTIME_DIR=$work/run
 # file are those of this test.
 cp "$lumetta" ./lumetta
 rm -f lumetta.ini Lumetta.bin
+# A runtime folder of the test's own: a simulator that someone else runs
+# must neither take this test's file nor be given it.
+export XDG_RUNTIME_DIR=$work/run
+mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 printf '[Lumetta]\nmodule=6\ncolor=0\nxpos=40\nypos=30\n' > lumetta.ini
 printf '\r\033DS\033TC\000' > all-lit.txt
 # A runtime folder of its own: a simulator running elsewhere under the same
