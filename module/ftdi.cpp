@@ -1,6 +1,7 @@
 #include "module/ftdi.h"
 
 #include <cctype>
+#include <cstdarg>
 #include <cstring>
 
 #include "module/stromdlg.h"
@@ -12,12 +13,16 @@ namespace {
 
 using Guard = std::lock_guard<std::recursive_mutex>;
 
-void traceLine(const char* fmt, unsigned a = 0, unsigned b = 0)
+// One line of the trace (printf format), when a trace is kept.
+__attribute__((format(printf, 1, 2))) void traceLine(const char* fmt, ...)
 {
-    if (ftdi.trace) {
-        std::fprintf(ftdi.trace, fmt, a, b);
-        std::fputc('\n', ftdi.trace);
-    }
+    if (!ftdi.trace)
+        return;
+    va_list ap;
+    va_start(ap, fmt);
+    std::vfprintf(ftdi.trace, fmt, ap);
+    va_end(ap);
+    std::fputc('\n', ftdi.trace);
 }
 
 void traceWrite(const uint8_t* bytes, size_t n)
@@ -95,13 +100,12 @@ int OpenVexStarterBoard()
     Guard g(ftdi.lock);
     if (!ftdi.backend)
         return 0;
-    if (ftdi.trace)
-        std::fprintf(ftdi.trace, "open %s\n", ftdi.serial.c_str());
+    traceLine("open %s", ftdi.serial.c_str());
     ftdi.handle = ftdi.backend->open(ftdi.serial.c_str());
     ftdi.status = ftdi.handle ? 0 : 2;
     if (!ftdi.handle)
         return 0;
-    traceLine("baud %u", 3000000);
+    traceLine("baud %d", 3000000);
     ftdi.backend->setBaudRate(ftdi.handle, 3000000);
     ftdi.boardOpen = 1;
     // Also puts the data lines into bit-bang mode, which all output needs.

@@ -123,6 +123,8 @@ struct Libftdi {
     FtdiVersionInfo (*libraryVersion)();
 } lf;
 
+void* libftdiContext = nullptr;
+
 constexpr int FtdiVendor = 0x0403;
 // The chips with four CBUS lines for bit-bang: FT232R, then FT-X.
 constexpr int FtdiProducts[] = {0x6001, 0x6015};
@@ -143,7 +145,7 @@ bool libftdiLoad()
         symbol(lf.usbOpenDesc, "ftdi_usb_open_desc") && symbol(lf.setBaudrate, "ftdi_set_baudrate") &&
         symbol(lf.setBitmode, "ftdi_set_bitmode") && symbol(lf.writeData, "ftdi_write_data") &&
         symbol(lf.usbClose, "ftdi_usb_close") && symbol(lf.readPins, "ftdi_read_pins") &&
-        symbol(lf.libraryVersion, "ftdi_get_library_version"))
+        symbol(lf.libraryVersion, "ftdi_get_library_version") && (libftdiContext = lf.ftdiNew()))
         return true;
     dlclose(ftdi.library);
     ftdi.library = nullptr;
@@ -152,19 +154,18 @@ bool libftdiLoad()
 
 void libftdiUnload()
 {
-    if (ftdi.library)
-        dlclose(ftdi.library);
+    lf.ftdiFree(libftdiContext);
+    libftdiContext = nullptr;
+    dlclose(ftdi.library);
 }
 
+// One context for the whole run: the board check tries an open every tenth
+// of a second while no board is there.
 void* libftdiOpen(const char* serial)
 {
-    void* ctx = lf.ftdiNew();
-    if (!ctx)
-        return nullptr;
     for (int product : FtdiProducts)
-        if (lf.usbOpenDesc(ctx, FtdiVendor, product, nullptr, serial) == 0)
-            return ctx;
-    lf.ftdiFree(ctx);
+        if (lf.usbOpenDesc(libftdiContext, FtdiVendor, product, nullptr, serial) == 0)
+            return libftdiContext;
     return nullptr;
 }
 
@@ -186,7 +187,6 @@ bool libftdiWrite(void* ctx, const uint8_t* bytes, size_t n)
 void libftdiClose(void* ctx)
 {
     lf.usbClose(ctx);
-    lf.ftdiFree(ctx);
 }
 
 bool libftdiAlive(void* ctx)

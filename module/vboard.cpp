@@ -328,3 +328,13 @@ void VBoardControllerByte(uint8_t v, bool data)
     case VChip::None: break;
     }
 }
+
+void VBoardControllerRun(const uint8_t* v, size_t n, bool data)
+{
+    if (vboard.wiring.chip == VChip::Page) {
+        PageRun(v, n, data);
+        return;
+    }
+    for (size_t i = 0; i < n; i++)
+        VBoardControllerByte(v[i], data);
+}

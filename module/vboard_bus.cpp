@@ -189,6 +189,35 @@ bool wholeByte(const uint8_t* p, uint8_t prev, uint8_t& byte, uint8_t& last)
     return true;
 }
 
+// Decodes whole bytes from pins[i] on while the rhythm holds; returns where
+// it stopped. Without a transfer log the controller takes them in runs.
+size_t wholeBytes(const uint8_t* pins, size_t n, size_t i, uint8_t& prev)
+{
+    uint8_t byte, last;
+    if (vboard.logTransfers) {
+        for (; i + 16 <= n && wholeByte(pins + i, prev, byte, last); i += 16) {
+            deliver(byte, last & Dc);
+            prev = last;
+        }
+        return i;
+    }
+    uint8_t run[64];
+    size_t k = 0;
+    bool dc = false;
+    for (; i + 16 <= n && wholeByte(pins + i, prev, byte, last); i += 16) {
+        if (k == sizeof run || (k && dc != static_cast<bool>(last & Dc))) {
+            VBoardControllerRun(run, k, dc);
+            k = 0;
+        }
+        dc = last & Dc;
+        run[k++] = byte;
+        prev = last;
+    }
+    if (k)
+        VBoardControllerRun(run, k, dc);
+    return i;
+}
+
 void spiRun(const uint8_t* pins, size_t n, uint8_t inputs)
 {
     VBoard& b = vboard;
@@ -197,11 +226,7 @@ void spiRun(const uint8_t* pins, size_t n, uint8_t inputs)
     for (size_t i = 0; i < n; i++) {
         if (whole && b.selected && b.bits == 0) {
             size_t from = i;
-            uint8_t byte, last;
-            for (; i + 16 <= n && wholeByte(pins + i, prev, byte, last); i += 16) {
-                deliver(byte, last & Dc);
-                prev = last;
-            }
+            i = wholeBytes(pins, n, i, prev);
             if (i == n)
                 break;
             if (i != from) {

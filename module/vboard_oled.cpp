@@ -321,6 +321,12 @@ void PageByte(uint8_t v, bool data)
         advance(p.col, p.page, p.colStart, p.colEnd, p.pageStart, p.pageEnd, p.mode == 1);
 }
 
+void PageRun(const uint8_t* v, size_t n, bool data)
+{
+    for (size_t i = 0; i < n; i++)
+        PageByte(v[i], data);
+}
+
 void Ssd1327Byte(uint8_t v, bool data)
 {
     if (!plainData(data) && takeCommand(v, data, false, ssd1327Params, ssd1327Exec))

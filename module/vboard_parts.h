@@ -2,6 +2,7 @@
 // decoder hands whole bytes to the controller models, and all of them write
 // the log.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "module/vboard.h"
@@ -17,12 +18,15 @@ void VBoardLogEnd(const char* bus);
 
 // The plugged controller takes one byte (data = the D/C or RS level).
 void VBoardControllerByte(uint8_t b, bool data);
+// The same for n bytes of one kind in a row.
+void VBoardControllerRun(const uint8_t* b, size_t n, bool data);
 // Reset line low: the controller's registers return to their power-on state.
 void VBoardControllerReset();
 // Power-on memory: what a controller holds before anything was written.
 void VBoardPowerOnMemory();
 
 void PageByte(uint8_t b, bool data);
+void PageRun(const uint8_t* b, size_t n, bool data);
 void Ssd1327Byte(uint8_t b, bool data);
 void Ssd1322Byte(uint8_t b, bool data);
 void Ssd1803Byte(uint8_t b, bool data);

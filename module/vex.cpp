@@ -404,4 +404,3 @@ void VexTextBereichOut(int col1, int row1, int col2, int row2)
     VexBufferOut();
 }
 
-void VexCommandsOut(const char*) {}

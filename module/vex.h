@@ -65,5 +65,21 @@ int GetPageBW(uint8_t* buf, int page, int x1, int x2);
 // nibble; returns the count.
 int GetLine16grey(uint8_t* buf, int x1, int x2, int y);
 
-// Raw controller commands from a command file (the text after its header).
+// --- Command files ----------------------------------------------------------
+
+// Sends the values of a command file, the text after its 20 header
+// characters (zero-terminated), each byte in its own transfer: C lines as
+// commands, D lines as data. The whole file goes out without a transfer of
+// another thread in between.
 void VexCommandsOut(const char* text);
+// The parser's steps. Each stops at the zero byte that ends the text.
+// The start of the next line: the rest of this one skipped, then every
+// control character.
+const char* nextline(const char* p);
+// The next value start (digit, "$", "%", a quote), ";", CR, LF or the end.
+const char* nextvalue(const char* p);
+// Past blanks and tabs.
+const char* nextchar(const char* p);
+// One number, decimal, "$" hexadecimal or "%" binary, modulo 256; a value
+// start with no digits after it is 0. The position after it.
+const char* getvalue(const char* p, uint8_t* value);

@@ -24,6 +24,7 @@
 #include "kit/oled.h"
 #include "kit/rbuf.h"
 #include "platform/commandids.h"
+#include "qt/vmodule.h"
 #include "records/settings.h"
 #include "render/palette.h"
 #include "render/skin.h"
@@ -194,6 +195,8 @@ void MainWindow::buildMenus()
 
     tools = menuBar()->addMenu("&Tools");
     tools->menuAction()->setVisible(false);
+    if (settings.board == BoardKind::Virtual)
+        addToolsItem("Virtual Module", "", [this] { ShowVirtualModule(this); });
 
     // The frameless window has no menu bar: the same popups on the right
     // mouse button.

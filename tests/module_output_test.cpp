@@ -19,55 +19,12 @@
 #include "platform/host_headless.h"
 #include "records/catalogue.h"
 #include "render/skin.h"
+#include "tests/link_recorder.h"
 #include "tests/pinwave.h"
 
 namespace {
 
 constexpr int T1_4x20 = 0, T1_Middle = 2, G1 = 5, G2 = 6, G4 = 8, G7 = 11, G9 = 13, G10 = 14, G11 = 15;
-
-// Every call the link made, and a board that can be pulled.
-struct Recorder {
-    std::vector<std::vector<uint8_t>> writes;
-    std::vector<std::pair<uint8_t, uint8_t>> modes;
-    int opens = 0, closes = 0;
-    bool plugged = true;
-    void clear()
-    {
-        writes.clear();
-        modes.clear();
-        opens = closes = 0;
-    }
-} rec;
-
-const LinkBackend recordingBackend = {
-    "recording",
-    false,
-    [] { return true; },
-    [] {},
-    [](const char*) -> void* {
-        rec.opens++;
-        if (!rec.plugged)
-            return nullptr;
-        if (vboard.module != oled.index)
-            VBoardPlug(oled.index);
-        return &rec;
-    },
-    [](void*, uint32_t) {},
-    [](void*, uint8_t mask, uint8_t mode) {
-        rec.modes.push_back({mask, mode});
-        VBoardBitMode(mask, mode);
-    },
-    [](void*, const uint8_t* b, size_t n) {
-        if (!rec.plugged)
-            return false;
-        rec.writes.emplace_back(b, b + n);
-        VBoardWrite(b, n);
-        return true;
-    },
-    [](void*) { rec.closes++; },
-    [](void*) { return rec.plugged; },
-    [](uint32_t*) { return false; },
-};
 
 class ModuleOutput : public ::testing::Test {
 protected:
@@ -77,18 +34,12 @@ protected:
     // record and the board's log start empty.
     static void attach(int module, int view180 = 0, char font = 'A', int brightness = 64)
     {
-        HeadlessHost_Reset();
-        CoreStart core;
-        core.settings.module = module;
-        core.settings.view180 = view180;
-        core.settings.font = font;
-        core.settings.brightness = brightness;
-        core.erasedImage = true;
-        StartCore(core);
-        VBoardReset();
-        rec = Recorder{};
-        ASSERT_EQ(FTDIinitWith(&recordingBackend), 1);
-        ASSERT_EQ(CheckVexStarterBoard(), 1);
+        Settings chosen;
+        chosen.module = module;
+        chosen.view180 = view180;
+        chosen.font = font;
+        chosen.brightness = brightness;
+        AttachRecordedBoard(chosen);
         EXPECT_EQ(errors(), "");
         rec.clear();
         VBoardLogClear();
@@ -196,6 +147,9 @@ TEST_F(ModuleOutput, ATextControllerFrameSendsStartByteAndNibblesLeastSignifican
         bits += static_cast<char>('0' + (w[2 + 2 * i] & 1));
     }
     EXPECT_EQ(bits, "111110001000000000000000");
+    PinWave p;
+    p.frame(0x01, false);
+    EXPECT_EQ(w, wave(p)) << "D/C shows RS from the first step";
     EXPECT_EQ(transfers(), std::vector<std::string>{"frame: cmd 01"});
 }
 

@@ -49,7 +49,14 @@ struct PinWave {
         return bits;
     }
 
-    void frame(uint8_t value, bool rs) { spiBits(frameBits(value, rs), rs); }
+    // Unlike an SPI group, the frame shows RS on D/C from its first step on.
+    void frame(uint8_t value, bool rs)
+    {
+        size_t first = pins.size();
+        spiBits(frameBits(value, rs), rs);
+        if (!rs)
+            pins[first] &= ~Dc;
+    }
 
     void i2cStart()
     {

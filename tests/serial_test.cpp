@@ -5,6 +5,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
@@ -43,7 +44,7 @@ protected:
 
     // Serves the port until `writer` has finished and everything it wrote
     // has run.
-    static void serveUntilDone(std::thread& writer, const bool& done)
+    static void serveUntilDone(std::thread& writer, const std::atomic<bool>& done)
     {
         for (;;) {
             bool finished = done;
@@ -79,7 +80,7 @@ TEST_F(SerialTest, AMegabyteInRandomPiecesShowsAsTheSameBytesDo)
     ASSERT_TRUE(SerialOpen("lumetta"));
     EXPECT_EQ(serialPort.link, runtime.string() + "/lumetta/lumetta.tty");
     EXPECT_EQ(fs::read_symlink(serialPort.link).string(), serialPort.device);
-    bool done = false;
+    std::atomic<bool> done{false};
     std::thread writer([&] {
         int fd = open(serialPort.link.c_str(), O_WRONLY | O_NOCTTY);
         std::mt19937 rng(9);
@@ -103,7 +104,7 @@ TEST_F(SerialTest, ThePortOutlivesItsUsersAndShowsTheirLineSettings)
     ASSERT_TRUE(SerialOpen("lumetta"));
     EXPECT_EQ(SerialLineSettings(), "115200 8N1");
     for (int round = 0; round < 2; round++) {
-        bool done = false;
+        std::atomic<bool> done{false};
         std::thread writer([&] {
             int fd = open(serialPort.link.c_str(), O_RDWR | O_NOCTTY);
             termios t;
@@ -127,7 +128,7 @@ TEST_F(SerialTest, BytesFromThePortEndTheDemo)
     start(PNL_G2);
     ASSERT_TRUE(SerialOpen("lumetta"));
     kit.demoState = 2;
-    bool done = false;
+    std::atomic<bool> done{false};
     std::thread writer([&] {
         int fd = open(serialPort.link.c_str(), O_WRONLY | O_NOCTTY);
         (void)!write(fd, "x", 1);

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,9 +18,11 @@
 #include "app/startup.h"
 #include "kit/kitmain.h"
 #include "kit/rbuf.h"
+#include "module/ftdi.h"
 #include "qt/mainwindow.h"
 #include "qt/monitor.h"
 #include "qt/recorder.h"
+#include "qt/vmodule.h"
 #include "records/trace.h"
 #include "render/palette.h"
 #include "render/skin.h"
@@ -32,11 +35,13 @@ class WindowTest : public QObject {
     std::unique_ptr<MainWindow> window;
     QTemporaryDir dir;
 
-    void startWith(int module, int colour)
+    void startWith(int module, int colour, BoardKind board = BoardKind::None)
     {
         CoreStart start;
         start.settings.module = module;
         start.settings.color = colour;
+        start.settings.board = board;
+        start.board = board;
         start.erasedImage = true;
         StartCore(start);
         window = std::make_unique<MainWindow>();
@@ -91,6 +96,7 @@ private slots:
     {
         KitStop();
         window.reset();
+        FTDIinit(BoardKind::None);
     }
 
     void commandFileIsPaintedInTheModuleColour()
@@ -260,6 +266,42 @@ private slots:
 
         monitor->close();
         QVERIFY(!Tracing());
+    }
+
+    // With the virtual board, "Virtual Module" in "&Tools" opens a window
+    // that follows the module's glass live, with the board's log.
+    void virtualModuleWindowShowsTheGlass()
+    {
+        startWith(8, 0, BoardKind::Virtual);   // PNL-G4 on I2C
+        QList<QAction*> bar = window->menuBar()->actions();
+        QCOMPARE(bar[4]->text(), QString("&Tools"));
+        QVERIFY(bar[4]->isVisible());
+        QList<QAction*> items = bar[4]->menu()->actions();
+        QCOMPARE(items.size(), 1);
+        QCOMPARE(items[0]->text(), QString("Virtual Module"));
+        items[0]->trigger();
+        auto* vm = window->findChild<VirtualModuleWindow*>();
+        QVERIFY(vm && vm->isVisible());
+
+        window->loadFile(commandFile(QByteArray("\r\x1bTC\x00\x1bRS\x00\x00\x09\x03", 12)));
+        const QColor lit(240, 240, 0), dark(0, 0, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(vm->glass().pixelColor(9, 3), lit, 5000);
+        QCOMPARE(vm->glass().size(), QSize(96, 16));
+        QCOMPARE(vm->glass().pixelColor(10, 3), dark);
+        QCOMPARE(vm->glass().pixelColor(0, 4), dark);
+        QVERIFY(vm->logText().contains("i2c: addr 7A cmd"));
+        QVERIFY(vm->logText().contains("supply on"));
+        QVERIFY(!vm->logText().contains("error:"));
+        QStringList labels;
+        for (QLabel* l : vm->findChildren<QLabel*>())
+            labels << l->text();
+        QVERIFY(labels.contains("PNL-G4, 96 x 16, contrast 3, supply on, 12.0 V"));
+    }
+
+    void withoutTheVirtualBoardToolsStaysHidden()
+    {
+        startWith(6, 0, BoardKind::None);
+        QVERIFY(!window->menuBar()->actions()[4]->isVisible());
     }
 };
 
