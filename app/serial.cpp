@@ -107,3 +107,13 @@ std::string SerialLineSettings()
     char parity = !(t.c_cflag & PARENB) ? 'N' : (t.c_cflag & PARODD) ? 'O' : 'E';
     return std::to_string(baud) + " " + std::to_string(bits) + parity + (t.c_cflag & CSTOPB ? "2" : "1");
 }
+
+std::string SerialDescribe()
+{
+    if (serialPort.master < 0)
+        return "Serial port closed";
+    std::string s = "Serial port " + serialPort.device + " (" + SerialLineSettings() + ")";
+    if (!serialPort.link.empty())
+        s += ", also " + serialPort.link;
+    return s;
+}

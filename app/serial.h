@@ -30,3 +30,6 @@ SerialServed SerialServe();
 // The line settings the other side has set, e.g. "115200 8N1": shown, not
 // enforced.
 std::string SerialLineSettings();
+// For the user: "Serial port /dev/pts/3 (9600 8N1), also <link>", or
+// "Serial port closed".
+std::string SerialDescribe();

@@ -56,6 +56,7 @@ void BM_FullRefreshTransferG9(benchmark::State& state)
         SSD1327out(0, 0, 127, 127);
     }
     state.counters["pin bytes"] = static_cast<double>(written);
+    state.counters["floor us"] = 300;
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * written));
     FTDIinit(BoardKind::None);
 }
@@ -68,6 +69,7 @@ void BM_SinglePixelRefreshG2(benchmark::State& state)
     vboard.logTransfers = false;
     for (auto _ : state)
         VexGrafikBereichOut(5, 10, 5, 10);
+    state.counters["floor us"] = 2;
     FTDIinit(BoardKind::None);
 }
 BENCHMARK(BM_SinglePixelRefreshG2)->Arg(0)->Arg(1);

@@ -6,7 +6,8 @@
 set -euo pipefail
 here=$(dirname "$0")
 build=${1:-build}
-plain=$(bash "$here/render_stream.sh" "$build" invert | sed 's/.*: //; s/ ms//')
-board=$(bash "$here/render_stream.sh" "$build" invert --board virtual | sed 's/.*: //; s/ ms//')
-echo "without a board: ${plain} ms; with --board virtual: ${board} ms;" \
+# Processor time, which a busy machine disturbs less than the wall clock.
+plain=$(bash "$here/render_stream.sh" "$build" invert | sed 's/.*processor //; s/ ms//')
+board=$(bash "$here/render_stream.sh" "$build" invert --board virtual | sed 's/.*processor //; s/ ms//')
+echo "processor time without a board: ${plain} ms; with --board virtual: ${board} ms;" \
   "ratio $(python3 -c "print(f'{$board / max($plain, 1):.2f}')") (floor: at most 5.00)"

@@ -22,12 +22,20 @@ else:
         out += b"\x1bRI" + bytes(random.randrange(128 if i % 2 == 0 else 64) for i in range(4))
 open(sys.argv[1], "wb").write(out)
 PY
-best=
-for i in 1 2 3 4 5; do
-  start=$(date +%s%N)
-  "$build/lumetta-render" --module PNL-G2 "$@" "$stream" --pbm /dev/null
-  ms=$(( ($(date +%s%N) - start) / 1000000 ))
-  if [ -z "$best" ] || [ "$ms" -lt "$best" ]; then best=$ms; fi
-done
+# Wall-clock and processor time of each run (the processor time varies less
+# on a busy machine); the best of five of each.
+python3 - "$build/lumetta-render" "$stream" "$kind" "$@" <<'PY'
+import resource, subprocess, sys, time
+render, stream, kind, extra = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4:]
+wall, cpu = [], []
+for _ in range(5):
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
+    start = time.perf_counter()
+    subprocess.run([render, "--module", "PNL-G2", *extra, stream, "--pbm", "/dev/null"], check=True)
+    wall.append((time.perf_counter() - start) * 1000)
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    cpu.append((after.ru_utime + after.ru_stime - before.ru_utime - before.ru_stime) * 1000)
+print(f"lumetta-render{''.join(' ' + a for a in extra)}, 93,184 bytes ({kind}) on PNL-G2: best of 5: "
+      f"{min(wall):.1f} ms, processor {min(cpu):.1f} ms")
+PY
 rm -f "$stream"
-echo "lumetta-render $*, 93,184 bytes ($kind) on PNL-G2: best of 5: ${best} ms"

@@ -41,6 +41,7 @@ void BM_VBoardFullRefreshG9(benchmark::State& state)
         VBoardLogClear();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * pins.size()));
+    state.counters["floor MB/s"] = 100;
 }
 BENCHMARK(BM_VBoardFullRefreshG9)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 

@@ -21,6 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static int module = -1;
     if (module != data[0] % 17) {
         module = data[0] % 17;
+        HeadlessHost_Reset();
         CoreStart core;
         core.settings.module = module;
         core.erasedImage = true;

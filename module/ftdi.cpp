@@ -143,6 +143,11 @@ const char* FtdiBackendName()
 bool LinkWrite(const uint8_t* bytes, size_t n)
 {
     Guard g(ftdi.lock);
+    return LinkWriteHeld(bytes, n);
+}
+
+bool LinkWriteHeld(const uint8_t* bytes, size_t n)
+{
     void* h = ftdi.handle;
     if (!ftdi.backend || !h)
         return false;

@@ -103,6 +103,8 @@ const char* FtdiBackendName();
 // Writes pin bytes on the data lines; false when no board is open or the
 // write failed (the caller then closes the link).
 bool LinkWrite(const uint8_t* bytes, size_t n);
+// The same for a caller that holds ftdi.lock (a transfer being written).
+bool LinkWriteHeld(const uint8_t* bytes, size_t n);
 // Closes and forgets the board.
 void LinkClose();
 void LinkSetBitMode(uint8_t mask, uint8_t mode);

@@ -140,7 +140,7 @@ void spiEvent(uint8_t v, uint8_t changed)
 // reset high (all data lines driven). Decoded at once, eight pin bytes a
 // word, it reads as the bit-by-bit path would read it; anything else goes
 // that path.
-bool wholeByte(const uint8_t* p, uint8_t prev, uint8_t& byte, uint8_t& last)
+[[gnu::always_inline]] inline bool wholeByte(const uint8_t* p, uint8_t prev, uint8_t& byte, uint8_t& last)
 {
     uint8_t base = static_cast<uint8_t>(p[0] & Lines & ~Sda);
     if ((base & (Sck | Cs | Res)) != Res || (prev & (Cs | Res)) != Res)

@@ -3,6 +3,7 @@
 // units. Commands that only tune the panel's drive (clock, pre-charge,
 // voltages, grey table) are taken with their parameters and change nothing
 // that the glass shows.
+#include <array>
 #include <initializer_list>
 
 #include "module/vboard_parts.h"
@@ -95,6 +96,20 @@ int paramCount(uint8_t c, std::initializer_list<ParamGroup> groups)
             if (k == c)
                 return g.count;
     return -1;
+}
+
+// A controller's parameter counts for all 256 codes, worked out once: every
+// command byte of every refresh asks.
+template <int (*count)(uint8_t)>
+int cachedParams(uint8_t c)
+{
+    static const std::array<int8_t, 256> table = [] {
+        std::array<int8_t, 256> t{};
+        for (int i = 0; i < 256; i++)
+            t[i] = static_cast<int8_t>(count(static_cast<uint8_t>(i)));
+        return t;
+    }();
+    return table[c];
 }
 
 int muxRatio(int param, int rows)
@@ -304,7 +319,7 @@ bool plainData(bool data)
 
 void PageByte(uint8_t v, bool data)
 {
-    if (!plainData(data) && takeCommand(v, data, false, pageParams, pageExec))
+    if (!plainData(data) && takeCommand(v, data, false, cachedParams<pageParams>, pageExec))
         return;
     VBoard& b = vboard;
     VPageCtl& p = b.page;
@@ -323,13 +338,23 @@ void PageByte(uint8_t v, bool data)
 
 void PageRun(const uint8_t* v, size_t n, bool data)
 {
-    for (size_t i = 0; i < n; i++)
+    VBoard& b = vboard;
+    VPageCtl& p = b.page;
+    size_t i = 0;
+    // Display data in page addressing, the refresh's bulk: the column runs
+    // on and wraps within the page, as PageByte has it.
+    if (plainData(data) && b.addressed && p.mode == 2)
+        for (; i < n && p.col < p.ramCols; i++) {
+            b.pageRam[p.page][p.col] = v[i];
+            p.col = p.col + 1 >= p.ramCols ? 0 : p.col + 1;
+        }
+    for (; i < n; i++)
         PageByte(v[i], data);
 }
 
 void Ssd1327Byte(uint8_t v, bool data)
 {
-    if (!plainData(data) && takeCommand(v, data, false, ssd1327Params, ssd1327Exec))
+    if (!plainData(data) && takeCommand(v, data, false, cachedParams<ssd1327Params>, ssd1327Exec))
         return;
     VBoard& b = vboard;
     V1327& s = b.ssd1327;
@@ -349,7 +374,7 @@ void Ssd1322Byte(uint8_t v, bool data)
         if (b.cmd.got == b.cmd.need)
             s.writing = false;
     }
-    if (takeCommand(v, data, true, ssd1322Params, ssd1322Exec))
+    if (takeCommand(v, data, true, cachedParams<ssd1322Params>, ssd1322Exec))
         return;
     if (!s.writing) {
         if (!b.beyondLogged)

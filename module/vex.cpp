@@ -289,12 +289,16 @@ int VexBufferByte24(uint8_t value, int rs)
 int VexBufferOut()
 {
     VexBuffer& b = vexBuffer;
+    if (!b.open) {   // no VexBufferClear before: the lock is taken here
+        ftdi.lock.lock();
+        b.open = true;
+    }
     int ok = 0;
     if (LinkOpen() && !b.refused) {
         if (b.i2c)
             VexBufferI2Cstop();
         put(ftdi.idle);
-        ok = LinkWrite(b.bytes, b.count);
+        ok = LinkWriteHeld(b.bytes, b.count);   // the lock is held since VexBufferClear
         // A board that fails a write is gone: the next board check opens it
         // again and repairs the picture.
         if (!ok)

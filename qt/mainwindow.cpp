@@ -196,7 +196,7 @@ void MainWindow::buildMenus()
     tools = menuBar()->addMenu("&Tools");
     tools->menuAction()->setVisible(false);
     if (settings.board == BoardKind::Virtual)
-        addToolsItem("Virtual Module", "", [this] { ShowVirtualModule(this); });
+        addToolsItem("&Virtual Module", "", [this] { ShowVirtualModule(this); });
 
     // The frameless window has no menu bar: the same popups on the right
     // mouse button.

@@ -5,11 +5,13 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/serial.h"
 #include "kit/cmdlist.h"
 #include "qt/mainwindow.h"
 #include "records/trace.h"
@@ -41,6 +43,8 @@ CommandMonitor::CommandMonitor(MainWindow* window) : QWidget(window, Qt::Window)
     filter->setPlaceholderText("Filter: text a line must hold");
     filter->setClearButtonEnabled(true);
     warningsOnly = new QCheckBox("&Warnings only", this);
+    serialLine = new QLabel(this);
+    serialLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     auto* bar = new QHBoxLayout;
     bar->addWidget(pauseButton);
@@ -51,6 +55,7 @@ CommandMonitor::CommandMonitor(MainWindow* window) : QWidget(window, Qt::Window)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(bar);
     layout->addWidget(view, 1);
+    layout->addWidget(serialLine);
 
     connect(pauseButton, &QPushButton::toggled, this, [this](bool paused) {
         if (!paused) {
@@ -71,7 +76,7 @@ CommandMonitor::CommandMonitor(MainWindow* window) : QWidget(window, Qt::Window)
     connect(&timer, &QTimer::timeout, this, &CommandMonitor::poll);
     timer.setInterval(100);
 
-    window->addToolsItem("&Command Monitor", "Ctrl+M", [this] {
+    window->addToolsItem("&Command Monitor", "Ctrl+Shift+M", [this] {
         show();
         raise();
         activateWindow();
@@ -99,6 +104,7 @@ void CommandMonitor::closeEvent(QCloseEvent* e)
 
 void CommandMonitor::poll()
 {
+    serialLine->setText(QString::fromStdString(SerialDescribe()));
     QStringList fresh;
     for (const TraceEntry& e : TraceTake()) {
         QString text = QString::fromStdString(FormatTraceEntry(e));

@@ -11,6 +11,7 @@
 #include <deque>
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -33,6 +34,7 @@ public:
     QPushButton* copyButton = nullptr;
     QLineEdit* filter = nullptr;
     QCheckBox* warningsOnly = nullptr;
+    QLabel* serialLine = nullptr;   // where host software can write to the module
 
 protected:
     void showEvent(QShowEvent* e) override;

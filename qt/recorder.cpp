@@ -16,7 +16,7 @@ const char windowFilter[] = "Window image (*.png);;Display alone (*.png)";
 
 Recorder::Recorder(MainWindow* w) : QObject(w), window(w)
 {
-    recordItem = window->addToolsItem("Record...", "", [this] {
+    recordItem = window->addToolsItem("&Record...", "", [this] {
         if (recording()) {
             QString file = path;
             if (!stop())
@@ -32,7 +32,7 @@ Recorder::Recorder(MainWindow* w) : QObject(w), window(w)
             file += selected.startsWith("Animated GIF") ? ".gif" : ".png";
         start(file);
     });
-    window->addToolsItem("Save Picture...", "", [this] {
+    window->addToolsItem("Save &Picture...", "", [this] {
         QString selected;
         QString file =
             QFileDialog::getSaveFileName(window, "Save Picture", "lumetta.png", windowFilter, &selected);
@@ -66,7 +66,7 @@ void Recorder::look()
 bool Recorder::stop()
 {
     frameTimer.stop();
-    recordItem->setText("Record...");
+    recordItem->setText("&Record...");
     AnimFinish(animation, clock.elapsed());
     bool ok = WriteAnimation(path.toLocal8Bit().toStdString(), animation);
     animation = Animation{};

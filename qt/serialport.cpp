@@ -11,7 +11,7 @@
 
 SerialPortServer::SerialPortServer(MainWindow* w, std::string name) : QObject(w), window(w), baseName(std::move(name))
 {
-    item = window->addToolsItem("Serial Port", "", [this] {
+    item = window->addToolsItem("&Serial Port", "", [this] {
         if (serialPort.master < 0)
             open();
         else
@@ -70,21 +70,10 @@ void SerialPortServer::serve()
     }
 }
 
-QString SerialPortServer::describe() const
-{
-    if (serialPort.master < 0)
-        return {};
-    QString s = QString("Serial port %1 (%2)")
-                    .arg(QString::fromStdString(serialPort.device), QString::fromStdString(SerialLineSettings()));
-    if (!serialPort.link.empty())
-        s += ", also " + QString::fromStdString(serialPort.link);
-    return s;
-}
-
 bool SerialPortServer::eventFilter(QObject* watched, QEvent* e)
 {
     if (watched == window && e->type() == QEvent::ToolTip)
-        window->setToolTip(describe());
+        window->setToolTip(serialPort.master < 0 ? QString() : QString::fromStdString(SerialDescribe()));
     return false;
 }
 
@@ -92,9 +81,9 @@ void SerialPortServer::showState()
 {
     bool on = serialPort.master >= 0;
     item->setChecked(on);
-    item->setText(on ? QString("Serial Port  %1  %2")
+    item->setText(on ? QString("&Serial Port  %1  %2")
                            .arg(QString::fromStdString(serialPort.device),
                                 QString::fromStdString(SerialLineSettings()))
-                     : QString("Serial Port"));
-    window->setToolTip(describe());
+                     : QString("&Serial Port"));
+    window->setToolTip(serialPort.master < 0 ? QString() : QString::fromStdString(SerialDescribe()));
 }

@@ -22,8 +22,6 @@ public:
     // box when the system gives no pseudo-terminal.
     bool open();
     void close();
-    // "Serial port /dev/pts/3 (9600 8N1), also ~/.../lumetta.tty" or empty.
-    QString describe() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;

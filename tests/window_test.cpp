@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include "kit/oled.h"
+#include "app/serial.h"
 #include "app/startup.h"
 #include "kit/kitmain.h"
 #include "kit/rbuf.h"
@@ -22,6 +23,7 @@
 #include "qt/mainwindow.h"
 #include "qt/monitor.h"
 #include "qt/recorder.h"
+#include "qt/serialport.h"
 #include "qt/vmodule.h"
 #include "records/trace.h"
 #include "render/palette.h"
@@ -264,6 +266,15 @@ private slots:
         monitor->clearButton->click();
         QCOMPARE(monitor->shownText(), QString());
 
+        // It names the serial port that host software can write to.
+        QCOMPARE(monitor->serialLine->text(), QString("Serial port closed"));
+        qputenv("XDG_RUNTIME_DIR", dir.path().toLocal8Bit());
+        QVERIFY(SerialOpen("lumetta-monitor-test"));
+        monitor->poll();
+        QVERIFY(monitor->serialLine->text().startsWith("Serial port /dev/pts/"));
+        QVERIFY(monitor->serialLine->text().endsWith("/lumetta/lumetta-monitor-test.tty"));
+        SerialClose();
+
         monitor->close();
         QVERIFY(!Tracing());
     }
@@ -278,7 +289,7 @@ private slots:
         QVERIFY(bar[4]->isVisible());
         QList<QAction*> items = bar[4]->menu()->actions();
         QCOMPARE(items.size(), 1);
-        QCOMPARE(items[0]->text(), QString("Virtual Module"));
+        QCOMPARE(items[0]->text(), QString("&Virtual Module"));
         items[0]->trigger();
         auto* vm = window->findChild<VirtualModuleWindow*>();
         QVERIFY(vm && vm->isVisible());
@@ -302,6 +313,24 @@ private slots:
     {
         startWith(6, 0, BoardKind::None);
         QVERIFY(!window->menuBar()->actions()[4]->isVisible());
+    }
+    // With every tool in its menu, no two commands share a key: Qt fires
+    // neither of two actions with the same shortcut.
+    void everyShortcutBelongsToOneCommand()
+    {
+        startWith(6, 0, BoardKind::Virtual);
+        SerialPortServer serial(window.get(), "lumetta-shortcut-test");
+        new CommandMonitor(window.get());   // the window owns it
+        Recorder recorder(window.get());
+        QMap<QString, QString> owner;
+        for (QAction* a : window->findChildren<QAction*>()) {
+            for (const QKeySequence& k : a->shortcuts()) {
+                QString key = k.toString();
+                QVERIFY2(!owner.contains(key), qPrintable(key + ": " + owner.value(key) + " and " + a->text()));
+                owner[key] = a->text();
+            }
+        }
+        QCOMPARE(owner.value("Ctrl+M"), QString("&Minimize To Tray"));
     }
 };
 
