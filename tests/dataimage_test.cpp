@@ -701,10 +701,12 @@ TEST(DefaultImage, PagesMeanTheSameInEveryRom)
     std::map<int, std::string> a = meanings('a'), b = meanings('b'), c = meanings('c');
     ASSERT_EQ(a.size(), 256u);
     for (const fs::directory_entry& e : fs::directory_iterator(fs::path(LUMETTA_SOURCE_DIR) / "assets/image/pages"))
-        for (unsigned char ch : ReadFile(e.path().string()))
-            if (ch != '\n' && ch != '\r')
-                EXPECT_TRUE(a[ch] == b[ch] && b[ch] == c[ch])
-                    << e.path().filename() << ": '" << ch << "' is" << a[ch] << "," << b[ch] << " and" << c[ch];
+        for (unsigned char ch : ReadFile(e.path().string())) {
+            if (ch == '\n' || ch == '\r')
+                continue;
+            EXPECT_TRUE(a[ch] == b[ch] && b[ch] == c[ch])
+                << e.path().filename() << ": '" << ch << "' is" << a[ch] << "," << b[ch] << " and" << c[ch];
+        }
 }
 
 } // namespace

@@ -167,8 +167,9 @@ TEST(ShippedFonts, BuildIntoFontsOneToFive)
         EXPECT_EQ(img[off + 5], want[n].last) << n;
         EXPECT_EQ(img[off + 6], want[n].cell) << n;
         EXPECT_EQ(img[off + 7], want[n].height) << n;
-        if (want[n].last == 0xFF)
+        if (want[n].last == 0xFF) {
             EXPECT_NE(img[off + 16 + 3 * (0xE9 - want[n].first)], 0) << n << ": no e with acute";
+        }
     }
 }
 

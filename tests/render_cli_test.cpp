@@ -181,6 +181,30 @@ TEST(RenderCli, ModulesByNameInAnyCaseAndTheirList)
         EXPECT_EQ(ModuleIndexFromName(none), -1) << none;
 }
 
+// The README's module table is what --list-modules prints.
+TEST(RenderCli, TheReadmeCarriesTheModuleList)
+{
+    std::istringstream readme(ReadFile(std::string(LUMETTA_SOURCE_DIR) + "/README.md"));
+    std::string table;
+    for (std::string l; std::getline(readme, l);) {
+        if (l.size() < 3 || l[0] != '|' || !std::isdigit(static_cast<unsigned char>(l[2])))
+            continue;
+        std::string row;
+        for (size_t p = 1; p < l.size();) {
+            size_t end = l.find('|', p);
+            std::string cell = l.substr(p, end - p);
+            cell = cell.substr(cell.find_first_not_of(' '));
+            cell.erase(cell.find_last_not_of(' ') + 1);
+            row += (row.empty() ? "" : "\t") + cell;
+            p = end + 1;
+            if (p == l.size())
+                break;
+        }
+        table += row + "\n";
+    }
+    EXPECT_EQ(table, render("--list-modules").out);
+}
+
 TEST(RenderCli, HideCursorLeavesTheCursorCellDark)
 {
     std::string out = TestTempPath("cursor.pbm");
