@@ -8,7 +8,9 @@
 #include "kit/kitmain.h"
 #include "kit/oled.h"
 #include "kit/preview.h"
+#include "module/contrastdlg.h"
 #include "module/ftdi.h"
+#include "module/stromdlg.h"
 #include "records/display.h"
 #include "records/extflash.h"
 #include "render/palette.h"
@@ -21,6 +23,10 @@ void ResetRecords()
     BildImportReset();
     greyLayers = GreyLayers{};
     KitReset();
+    // No tool window is open at a start; the voltage comes with the module.
+    contrastdlg.open = 0;
+    stromdlg.open = 0;
+    stromdlg.percent = 0;
     wmUser = WmUser{};
     preview.folder.clear();
     preview.currentTime = preview.shownTime = 0;

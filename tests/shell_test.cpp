@@ -132,12 +132,6 @@ private slots:
             KitStop();
         kitRunning = false;
         window.reset();
-        kit.request = 0;
-        kit.termFontRequest = 0;
-        kit.brightnessRequest = 0;
-        kit.voltageRequest = 0;
-        contrastdlg.open = 0;
-        stromdlg.open = 0;
     }
 
     // Every command of the command table: its text, accelerator, popup,

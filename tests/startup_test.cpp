@@ -5,6 +5,8 @@
 #include "app/startup.h"
 #include "kit/commands.h"
 #include "kit/rbuf.h"
+#include "module/contrastdlg.h"
+#include "module/stromdlg.h"
 #include "render/skin.h"
 #include "tests/files.h"
 #include "tests/fixture.h"
@@ -59,6 +61,8 @@ TEST_F(Restart, NothingOfAnEarlierRunSurvivesTheStart)
     Ram2buffer(reinterpret_cast<const uint8_t*>(ring.data()), static_cast<long>(ring.size()));
     greyLayers.mask[0] = 0x5A;
     kit.demoState = 2;
+    contrastdlg.open = 1;
+    stromdlg.open = 1;
     KitDriverStop();
 
     prepare(PNL_G1);
@@ -71,6 +75,8 @@ TEST_F(Restart, NothingOfAnEarlierRunSurvivesTheStart)
     EXPECT_EQ(fonts.grafik.number, 0);
     EXPECT_EQ(greyLayers.mask[0], 0);
     EXPECT_EQ(kit.demoState, 0);
+    EXPECT_EQ(contrastdlg.open, 0);
+    EXPECT_EQ(stromdlg.open, 0);
     EXPECT_EQ(rbuf.pendingLen, 0);
     EXPECT_FALSE(RbufHasData());
     EXPECT_EQ(disp.width, 102);
