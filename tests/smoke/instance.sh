@@ -8,16 +8,12 @@
 set -euo pipefail
 source "$(dirname "$0")/xvfb.sh"
 lumetta=$1 send=$2 render=$3 work=$4
-rm -rf "$work"
-mkdir -p -m 700 "$work/run"
-cd "$work"
-# Private copies with their own settings, and a runtime folder of the test's
-# own, so that nothing reaches a simulator the user has running.
+enter_work "$work"
+# Private copies with their own settings.
 cp "$lumetta" ./lumetta
 cp "$lumetta" ./lumetta2
 printf '[Lumetta]\nmodule=6\ncolor=0\nxpos=40\nypos=30\n' > lumetta.ini
 cp lumetta.ini lumetta2.ini
-export XDG_RUNTIME_DIR=$work/run
 printf '\r\033DS\033TC\000' > all-lit.txt
 printf '\r\033DL\033TC\000' > dark.txt
 

@@ -7,14 +7,11 @@
 set -euo pipefail
 source "$(dirname "$0")/xvfb.sh"
 lumetta=$1 work=$2
-rm -rf "$work"
-mkdir -p -m 700 "$work/run"
-cd "$work"
+enter_work "$work"
 cp "$lumetta" ./lumetta
 cp "$lumetta" ./lumetta2
 printf '[Lumetta]\nmodule=6\ncolor=0\nxpos=40\nypos=30\n' > lumetta.ini
 printf '[Lumetta]\nmodule=6\ncolor=0\nxpos=600\nypos=30\nserial=1\n' > lumetta2.ini
-export XDG_RUNTIME_DIR=$work/run
 pids=()
 cleanup() { kill "${pids[@]}" "$xvfb" 2>/dev/null || true; }
 trap cleanup EXIT

@@ -6,15 +6,12 @@
 set -euo pipefail
 source "$(dirname "$0")/xvfb.sh"
 lumetta=$1 work=$2
-rm -rf "$work"
-mkdir -p -m 700 "$work/run"
-cd "$work"
+enter_work "$work"
 cp "$lumetta" ./lumetta
 # The virtual starter board, so that the brightness window can open; its
 # place stored off the screen.
 printf '[Lumetta]\nmodule=6\ncolor=0\nxpos=40\nypos=30\nShowWindow=0\nboard=virtual\nbrightnessX=5000\nbrightnessY=-40\n' > lumetta.ini
 printf '\r\033DS\033TC\000' > all-lit.txt
-export XDG_RUNTIME_DIR=$work/run
 pids=()
 cleanup() {
   kill "${pids[@]}" 2>/dev/null || true

@@ -4,6 +4,15 @@
 
 fail() { echo "FAIL: $*"; exit 1; }
 
+# A fresh work folder ($1) to run in, with a runtime folder of its own, so
+# that nothing is handed to a simulator the user has running.
+enter_work() {
+  rm -rf "$1"
+  mkdir -p -m 700 "$1/run"
+  cd "$1"
+  export XDG_RUNTIME_DIR=$1/run
+}
+
 # Starts Xvfb on a display no other X server holds (Xvfb picks it and
 # tells its number once it is ready; a number guessed at random may belong
 # to another test's server, whose windows this test would then look at);

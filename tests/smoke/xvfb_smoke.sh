@@ -7,12 +7,7 @@ set -euo pipefail
 source "$(dirname "$0")/xvfb.sh"
 lumetta=$1
 work=$2
-rm -rf "$work"
-mkdir -p -m 700 "$work/run"
-cd "$work"
-# A runtime folder of its own, so that the file is never handed to a
-# simulator the user has running.
-export XDG_RUNTIME_DIR=$work/run
+enter_work "$work"
 # A private copy of the program, so that its settings file and data image
 # file are those of this test.
 cp "$lumetta" ./lumetta
